@@ -1,0 +1,24 @@
+// Turns the machine's video state into the picture a person sees, for the
+// window and for headless screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace kv {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+// Text mode: 640 x 400 with the 8 x 16 font. Graphics: the mode's own size.
+// `blinkVisible` is the blink phase: false hides blinking characters and the cursor.
+Image screenImage(const VideoState& video, bool blinkVisible = true);
+
+bool writePng(const Image& image, const std::string& path);
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+// The DOS program's heap: a fixed amount of free memory (--memory) from which
+// the program and the graphics library obtain their buffers. Blocks are real
+// host allocations; the heap keeps the accounts so that free memory, the
+// largest block and mark/release behave as on the original machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace kv::dos {
+
+class Heap {
+public:
+    static constexpr uint32_t kGranule = 8;  // blocks are rounded up to this
+
+    void reset(uint32_t freeBytes);
+    // nullptr when the block does not fit (the program tests MaxAvail first).
+    void* getMem(uint32_t size);
+    void freeMem(void* block);
+    uint32_t memAvail() const { return size_ - used_; }
+    uint32_t maxAvail() const { return memAvail(); }
+    uint32_t used() const { return used_; }
+    size_t blocks() const { return live_.size(); }
+
+    struct Mark {
+        uint64_t seq = 0;
+    };
+    Mark mark() const { return Mark{nextSeq_}; }
+    // Frees every block obtained after the mark.
+    void release(Mark m);
+
+    ~Heap();
+
+private:
+    struct Block {
+        uint32_t size;
+        uint64_t seq;
+    };
+    uint32_t size_ = 0;
+    uint32_t used_ = 0;
+    uint64_t nextSeq_ = 1;
+    std::unordered_map<void*, Block> live_;
+};
+
+Heap& heap();
+
+}  // namespace kv::dos
