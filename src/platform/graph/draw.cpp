@@ -1,0 +1,449 @@
+// Lines, rectangles, bars, circles, polygons and flood fill.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "graph/detail.h"
+#include "graph/graph.h"
+#include "machine/machine.h"
+
+namespace kv::graph {
+
+namespace detail {
+
+namespace {
+
+// The twelve standard fills, top row first, bit 7 leftmost.
+constexpr FillPatternType kFills[12] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // EmptyFill
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // SolidFill
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // LineFill
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // LtSlashFill
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // SlashFill
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // BkSlashFill
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // LtBkSlashFill
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // HatchFill
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // XHatchFill
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // InterleaveFill
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WideDotFill
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CloseDotFill
+};
+
+// Smallest integer >= a / b for b > 0.
+inline int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+}  // namespace
+
+// Each pattern byte as eight byte masks in screen order (bit 7 first).
+constexpr std::array<uint64_t, 256> kByteMasks = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if ((b >> (7 - i)) & 1) t[static_cast<size_t>(b)] |= uint64_t{0xFF} << (8 * i);
+    return t;
+}();
+
+static_assert(std::endian::native == std::endian::little, "brush rows are stored as little-endian words");
+
+Brush currentBrush(const Surface& s) {
+    const State& st = state();
+    const FillPatternType& pattern = st.fill.pattern == UserFill ? st.userPattern : kFills[st.fill.pattern];
+    const uint64_t colour = (st.fill.color & s.mask) * uint64_t{0x0101010101010101};
+    Brush b;
+    for (int r = 0; r < 8; ++r) {
+        const uint64_t row = kByteMasks[pattern[static_cast<size_t>(r)]] & colour;
+        std::memcpy(b.cell[r], &row, 8);
+        std::memcpy(b.cell[r] + 8, &row, 8);
+    }
+    return b;
+}
+
+// The pattern is tied to the screen, so neighbouring shapes continue it.
+void fillSpan(const Surface& s, int y, int x1, int x2, const Brush& brush) {
+    if (y < s.clip.y1 || y > s.clip.y2) return;
+    x1 = std::max(x1, s.clip.x1);
+    x2 = std::min(x2, s.clip.x2);
+    uint8_t* row = s.row(y);
+    const uint8_t* cell = brush.cell[y & 7];
+    int x = x1;
+    for (; x + 7 <= x2; x += 8) std::memcpy(row + x, cell + (x & 7), 8);
+    for (; x <= x2; ++x) row[x] = cell[x & 7];
+}
+
+void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+    const State& st = state();
+    drawLine(s, x1, y1, x2, y2, colour, st.line.pattern, st.line.thickness == ThickWidth, st.writeMode == XORPut);
+}
+
+void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
+              bool thick, bool xorMode) {
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    // Always walk from the same end, so that a line and its reverse are the
+    // same pixels: shared edges of neighbouring shapes coincide.
+    if (xMajor ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int w = thick ? 1 : 0;
+    const bool inside = std::min(x1, x2) - w >= s.clip.x1 && std::max(x1, x2) + w <= s.clip.x2 &&
+                        std::min(y1, y2) - w >= s.clip.y1 && std::max(y1, y2) + w <= s.clip.y2;
+    auto put = [&](int x, int y) {
+        if (!inside && !s.clip.contains(x, y)) return;
+        uint8_t& p = s.row(y)[x];
+        p = xorMode ? static_cast<uint8_t>(p ^ colour) : colour;
+    };
+    auto plot = [&](int x, int y) {
+        if (!thick) {
+            put(x, y);
+        } else if (xMajor) {
+            put(x, y - 1), put(x, y), put(x, y + 1);
+        } else {
+            put(x - 1, y), put(x, y), put(x + 1, y);
+        }
+    };
+    const int major = xMajor ? x2 - x1 : y2 - y1;  // >= 0
+    const int minor = xMajor ? y2 - y1 : x2 - x1;
+    const int step = minor < 0 ? -1 : 1;
+    const int dMinor = std::abs(minor);
+    int err = 2 * dMinor - major;
+    if (inside && pattern == 0xFFFF && !thick && !xorMode) {
+        // The common case, a plain line on the screen: walk a pointer.
+        uint8_t* at = s.row(y1) + x1;
+        const ptrdiff_t majorStep = xMajor ? 1 : s.width;
+        const ptrdiff_t minorStep = xMajor ? step * static_cast<ptrdiff_t>(s.width) : step;
+        for (int i = 0;; ++i) {
+            *at = colour;
+            if (i == major) return;
+            if (err > 0) {
+                at += minorStep;
+                err -= 2 * major;
+            }
+            err += 2 * dMinor;
+            at += majorStep;
+        }
+    }
+    int x = x1, y = y1;
+    for (int i = 0; i <= major; ++i) {
+        if ((pattern >> (15 - (i & 15))) & 1) plot(x, y);
+        if (err > 0) {
+            (xMajor ? y : x) += step;
+            err -= 2 * major;
+        }
+        err += 2 * dMinor;
+        ++(xMajor ? x : y);
+    }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+uint8_t drawColour(const Surface& s) { return static_cast<uint8_t>(state().colour & s.mask); }
+
+void fillRect(const Surface& s, int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const Brush brush = currentBrush(s);
+    for (int y = std::max(y1, s.clip.y1); y <= std::min(y2, s.clip.y2); ++y) fillSpan(s, y, x1, x2, brush);
+}
+
+void outlineRect(const Surface& s, int x1, int y1, int x2, int y2, uint8_t c) {
+    drawLine(s, x1, y1, x2, y1, c);
+    drawLine(s, x2, y1, x2, y2, c);
+    drawLine(s, x2, y2, x1, y2, c);
+    drawLine(s, x1, y2, x1, y1, c);
+}
+
+// One quadrant of the ellipse with radii rx, ry about the origin, by the
+// midpoint method: `put(x, y, xMajor)` gets each point with the direction the
+// curve runs there, and mirrors it into the other quadrants itself.
+template <typename Put>
+void ellipseQuadrant(int rx, int ry, Put put) {
+    const int64_t a2 = int64_t{rx} * rx, b2 = int64_t{ry} * ry;
+    int64_t x = 0, y = ry;
+    int64_t dx = 0, dy = 2 * a2 * y;
+    // Decision values are kept four times larger to stay in integers.
+    int64_t d = 4 * b2 - 4 * a2 * ry + a2;
+    while (dx < dy) {
+        put(static_cast<int>(x), static_cast<int>(y), true);
+        ++x;
+        dx += 2 * b2;
+        if (d < 0) {
+            d += 4 * (b2 + dx);
+        } else {
+            --y;
+            dy -= 2 * a2;
+            d += 4 * (b2 + dx - dy);
+        }
+    }
+    d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+    while (y >= 0) {
+        put(static_cast<int>(x), static_cast<int>(y), false);
+        --y;
+        dy -= 2 * a2;
+        if (d > 0) {
+            d += 4 * (a2 - dy);
+        } else {
+            ++x;
+            dx += 2 * b2;
+            d += 4 * (a2 - dy + dx);
+        }
+    }
+}
+
+// A vertex in screen coordinates (plain, so arrays of it cost no clearing).
+struct ScreenPoint {
+    int x, y;
+};
+
+// Even-odd scanline fill: a pixel is filled when its centre lies inside,
+// counting an edge's upper end and a crossing's left side as inside. Each
+// edge drops its crossings into the rows it spans; then each row is sorted
+// and filled between pairs.
+void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
+    int ymin = p[0].y, ymax = p[0].y;
+    for (uint16_t i = 1; i < n; ++i) {
+        ymin = std::min(ymin, p[i].y);
+        ymax = std::max(ymax, p[i].y);
+    }
+    const int first = std::max(ymin, s.clip.y1), last = std::min(ymax, s.clip.y2);
+    if (first > last) return;
+    const int rows = last - first + 1;
+    const size_t need = static_cast<size_t>(rows) * n;
+    constexpr size_t kLocal = 4096;
+    int localCross[kLocal];
+    uint16_t localCount[512];
+    std::vector<int> bigCross;
+    std::vector<uint16_t> bigCount;
+    int* cross = localCross;
+    uint16_t* counts = localCount;
+    if (need > kLocal || rows > 512) {
+        bigCross.resize(need);
+        bigCount.resize(static_cast<size_t>(rows));
+        cross = bigCross.data();
+        counts = bigCount.data();
+    }
+    std::fill(counts, counts + rows, uint16_t{0});
+
+    for (uint16_t i = 0; i < n; ++i) {
+        const ScreenPoint& a = p[i];
+        const ScreenPoint& b = p[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const ScreenPoint& top = a.y < b.y ? a : b;
+        const ScreenPoint& bottom = a.y < b.y ? b : a;
+        const int y0 = std::max(top.y, first), y1 = std::min(bottom.y - 1, last);
+        if (y0 > y1) continue;
+        // x = top.x + ceil((y - top.y) * dx / dy), walked as q and a remainder r
+        // with (y - top.y) * dx == q * dy - r, 0 <= r < dy.
+        const int dy = bottom.y - top.y, dx = bottom.x - top.x;
+        const int dq = dx >= dy ? ceilDiv(dx, dy) : dx > 0 ? 1 : dx > -dy ? 0 : ceilDiv(dx, dy);
+        const int dr = dq * dy - dx;
+        int q = 0, r = 0;
+        if (y0 > top.y) {  // rows above the clip: start part-way down (64 bits: far-off vertices)
+            const int64_t k = int64_t{y0 - top.y} * dx;
+            const int64_t q64 = k >= 0 ? (k + dy - 1) / dy : -((-k) / dy);
+            q = static_cast<int>(q64);
+            r = static_cast<int>(q64 * dy - k);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            const int row = y - first;
+            cross[static_cast<size_t>(row) * n + counts[row]++] = top.x + q;
+            q += dq;
+            r += dr;
+            if (r >= dy) {
+                r -= dy;
+                --q;
+            }
+        }
+    }
+
+    const Brush brush = currentBrush(s);
+    for (int row = 0; row < rows; ++row) {
+        int* x = cross + static_cast<size_t>(row) * n;
+        const int k = counts[row];
+        if (k == 2) {  // the usual case: a convex shape
+            if (x[0] != x[1]) fillSpan(s, first + row, std::min(x[0], x[1]), std::max(x[0], x[1]) - 1, brush);
+            continue;
+        }
+        for (int i = 1; i < k; ++i)
+            for (int j = i; j > 0 && x[j - 1] > x[j]; --j) std::swap(x[j - 1], x[j]);
+        for (int j = 0; j + 1 < k; j += 2)
+            if (x[j] < x[j + 1]) fillSpan(s, first + row, x[j], x[j + 1] - 1, brush);
+    }
+}
+
+}  // namespace
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Surface s;
+    if (!surface(s)) return;
+    drawLine(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
+    machine().touch();
+}
+
+void LineTo(int16_t x, int16_t y) {
+    const int16_t x0 = state().cpX, y0 = state().cpY;
+    MoveTo(x, y);
+    Line(x0, y0, x, y);
+}
+
+void LineRel(int16_t dx, int16_t dy) {
+    LineTo(static_cast<int16_t>(state().cpX + dx), static_cast<int16_t>(state().cpY + dy));
+}
+
+void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Surface s;
+    if (!surface(s)) return;
+    outlineRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
+    machine().touch();
+}
+
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Surface s;
+    if (!surface(s)) return;
+    fillRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2);
+    machine().touch();
+}
+
+void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
+    Surface s;
+    if (!surface(s)) return;
+    int l = s.ox + std::min(x1, x2), r = s.ox + std::max(x1, x2);
+    int t = s.oy + std::min(y1, y2), b = s.oy + std::max(y1, y2);
+    fillRect(s, l, t, r, b);
+    const uint8_t c = drawColour(s);
+    outlineRect(s, l, t, r, b, c);
+    if (depth > 0) {
+        // The back edges go up and to the right at three quarters of the depth.
+        const int dx = depth, dy = depth * 3 / 4;
+        drawLine(s, r, b, r + dx, b - dy, c);
+        drawLine(s, r + dx, b - dy, r + dx, t - dy, c);
+        if (top) {
+            drawLine(s, r, t, r + dx, t - dy, c);
+            drawLine(s, l, t, l + dx, t - dy, c);
+            drawLine(s, l + dx, t - dy, r + dx, t - dy, c);
+        }
+    }
+    machine().touch();
+}
+
+void Circle(int16_t x, int16_t y, uint16_t radius) {
+    Surface s;
+    if (!surface(s)) return;
+    const State& st = state();
+    const int cx = s.ox + x, cy = s.oy + y;
+    // Larger radii would overflow the midpoint arithmetic; such a circle is
+    // far beyond any screen anyway.
+    const int rx = std::min<int>(radius, 16383);
+    // The mode's aspect ratio makes the circle round on the monitor.
+    const int ry = static_cast<int>((int64_t{rx} * st.xAspect + st.yAspect / 2) / st.yAspect);
+    const uint8_t c = drawColour(s);
+    const bool thick = st.line.thickness == ThickWidth;
+    auto put = [&](int px, int py, bool xMajor) {
+        const int offsets = thick ? 1 : 0;
+        for (int o = -offsets; o <= offsets; ++o) {
+            const int ox = xMajor ? 0 : o, oy = xMajor ? o : 0;
+            s.plot(cx + px + ox, cy + py + oy, c);
+            s.plot(cx - px - ox, cy + py + oy, c);
+            s.plot(cx + px + ox, cy - py - oy, c);
+            s.plot(cx - px - ox, cy - py - oy, c);
+        }
+    };
+    if (ry == 0) {
+        for (int px = 0; px <= rx; ++px) put(px, 0, true);
+    } else {
+        ellipseQuadrant(rx, ry, put);
+    }
+    machine().touch();
+}
+
+void DrawPoly(uint16_t numPoints, const PointType* polyPoints) {
+    Surface s;
+    if (!surface(s) || numPoints == 0) return;
+    const uint8_t c = drawColour(s);
+    for (uint16_t i = 0; i + 1 < numPoints; ++i)
+        drawLine(s, s.ox + polyPoints[i].x, s.oy + polyPoints[i].y, s.ox + polyPoints[i + 1].x,
+                 s.oy + polyPoints[i + 1].y, c);
+    if (numPoints == 1) drawLine(s, s.ox + polyPoints[0].x, s.oy + polyPoints[0].y, s.ox + polyPoints[0].x,
+                                 s.oy + polyPoints[0].y, c);
+    machine().touch();
+}
+
+void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
+    Surface s;
+    if (!surface(s) || numPoints == 0) return;
+    constexpr int kLocal = 32;
+    ScreenPoint local[kLocal];
+    std::vector<ScreenPoint> big;
+    ScreenPoint* p = local;
+    if (numPoints > kLocal) {
+        big.resize(numPoints);
+        p = big.data();
+    }
+    for (uint16_t i = 0; i < numPoints; ++i) p[i] = ScreenPoint{polyPoints[i].x + s.ox, polyPoints[i].y + s.oy};
+    if (numPoints >= 3) scanFill(s, numPoints, p);
+    // The outline in the drawing colour and line style covers the border
+    // pixels the fill leaves, corners included.
+    const uint8_t c = drawColour(s);
+    const State& st = state();
+    const bool thick = st.line.thickness == ThickWidth, xorMode = st.writeMode == XORPut;
+    for (uint16_t i = 0; i < numPoints; ++i) {
+        const ScreenPoint& a = p[i];
+        const ScreenPoint& b = p[i + 1 == numPoints ? 0 : i + 1];
+        drawLine(s, a.x, a.y, b.x, b.y, c, st.line.pattern, thick, xorMode);
+    }
+    machine().touch();
+}
+
+void FloodFill(int16_t x, int16_t y, uint16_t border) {
+    Surface s;
+    if (!surface(s)) return;
+    const int sx = s.ox + x, sy = s.oy + y;
+    const uint8_t edge = static_cast<uint8_t>(border & s.mask);
+    if (!s.clip.contains(sx, sy) || s.row(sy)[sx] == edge) return;
+
+    // Visited marks by generation, so that no clearing is needed per fill and
+    // a fill colour equal to the border cannot confuse the scan.
+    static std::vector<uint16_t> marks;
+    static uint16_t generation = 0;
+    const size_t cells = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
+    if (marks.size() != cells || ++generation == 0) {
+        marks.assign(cells, 0);
+        generation = 1;
+    }
+    auto open = [&](int px, int py) {
+        const size_t i = static_cast<size_t>(py) * static_cast<size_t>(s.width) + static_cast<size_t>(px);
+        return marks[i] != generation && s.px[i] != edge;
+    };
+    const Brush brush = currentBrush(s);
+    std::vector<PointType> stack;
+    stack.push_back(PointType{static_cast<int16_t>(sx), static_cast<int16_t>(sy)});
+    while (!stack.empty()) {
+        const PointType seed = stack.back();
+        stack.pop_back();
+        const int py = seed.y;
+        if (!open(seed.x, py)) continue;
+        int left = seed.x, right = seed.x;
+        while (left > s.clip.x1 && open(left - 1, py)) --left;
+        while (right < s.clip.x2 && open(right + 1, py)) ++right;
+        uint16_t* mark = marks.data() + static_cast<size_t>(py) * static_cast<size_t>(s.width);
+        std::fill(mark + left, mark + right + 1, generation);
+        fillSpan(s, py, left, right, brush);
+        for (int ny : {py - 1, py + 1}) {
+            if (ny < s.clip.y1 || ny > s.clip.y2) continue;
+            for (int px = left; px <= right; ++px) {
+                if (!open(px, ny)) continue;
+                stack.push_back(PointType{static_cast<int16_t>(px), static_cast<int16_t>(ny)});
+                while (px <= right && open(px, ny)) ++px;
+            }
+        }
+    }
+    machine().touch();
+}
+
+}  // namespace kv::graph
