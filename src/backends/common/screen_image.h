@@ -19,6 +19,15 @@ struct Image {
 // `blinkVisible` is the blink phase: false hides blinking characters and the cursor.
 Image screenImage(const VideoState& video, bool blinkVisible = true);
 
+// The adapter blinks the cursor twice as fast as blinking characters, so a
+// window needs the two phases apart.
+struct BlinkPhase {
+    bool charsVisible = true;   // characters with the blink attribute are shown
+    bool cursorVisible = true;  // the cursor is shown (when not hidden by the program)
+};
+// As screenImage, into an image the caller keeps (a window redraws many times a second).
+void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
+
 bool writePng(const Image& image, const std::string& path);
 
 }  // namespace kv

@@ -1,0 +1,53 @@
+#include "sdl/picture.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::sdl {
+namespace {
+
+TEST(FitPicture, LargestCentred4To3Rectangle) {
+    struct Case {
+        int w, h;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},
+        {1280, 1024, {0, 32, 1280, 960}},  // bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+        {641, 480, {0, 0, 640, 480}},
+        {1, 1, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = fitPicture(c.w, c.h);
+        EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(UnitAt, ShowsEverySourceRowInOrderAndClampsOutside) {
+    // (picture size, units): text rows, CGA rows, EGA rows, a shrunk picture.
+    const std::pair<int, int> cases[] = {{960, 400}, {960, 200}, {1080, 350}, {480, 480}, {300, 480}};
+    for (const auto& [size, units] : cases) {
+        SCOPED_TRACE(testing::Message() << size << " pixels for " << units << " units");
+        int prev = 0;
+        for (int p = 0; p < size; ++p) {
+            const int u = unitAt(100 + p, 100, size, units);
+            ASSERT_GE(u, prev);
+            ASSERT_LT(u, units);
+            if (size >= units) {
+                ASSERT_LE(u, prev + 1) << "a source row is skipped at " << p;
+            }
+            prev = u;
+        }
+        if (size >= units) {
+            EXPECT_EQ(prev, units - 1);
+        }
+        EXPECT_EQ(unitAt(0, 100, size, units), 0);
+        EXPECT_EQ(unitAt(100 + size + 50, 100, size, units), prev);
+    }
+}
+
+}  // namespace
+}  // namespace kv::sdl

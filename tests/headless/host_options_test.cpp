@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/host_options.h"
+#include "app/hosted.h"
+#include "dos/dos.h"
+#include "dos/heap.h"
+#include "headless/script_backend.h"
+#include "machine/machine.h"
+
+namespace kv::host {
+namespace {
+
+Options parsed(std::vector<std::string> args) {
+    Options o;
+    std::string error;
+    EXPECT_TRUE(parseOptions(args, &o, &error)) << error;
+    return o;
+}
+
+TEST(HostOptions, Defaults) {
+    const Options o = parsed({});
+    ASSERT_EQ(o.drives.size(), 1u);
+    EXPECT_EQ(o.drives[0].letter, 'C');
+    EXPECT_EQ(o.drives[0].folder, ".");
+    EXPECT_EQ(o.cd, "C:\\");
+    EXPECT_EQ(o.program, "C:\\KORVIEW.EXE");
+    EXPECT_EQ(o.adapter, Adapter::Vga);
+    EXPECT_TRUE(o.mouse);
+    EXPECT_EQ(o.memory, 1100000u);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.scale, 0);
+    EXPECT_TRUE(o.env.empty());
+    EXPECT_TRUE(o.params.empty());
+}
+
+TEST(HostOptions, ParsesEachOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const Options&)> check;
+    };
+    const Case kCases[] = {
+        {{"--adapter", "EGA"}, [](const Options& o) { EXPECT_EQ(o.adapter, Adapter::Ega); }},
+        {{"--adapter=ibm8514"}, [](const Options& o) { EXPECT_EQ(o.adapter, Adapter::Ibm8514); }},
+        {{"--adapter", "none"}, [](const Options& o) { EXPECT_EQ(o.adapter, Adapter::None); }},
+        {{"--no-mouse"}, [](const Options& o) { EXPECT_FALSE(o.mouse); }},
+        {{"--memory", "0"}, [](const Options& o) { EXPECT_EQ(o.memory, 0u); }},
+        {{"--memory=4294967295"}, [](const Options& o) { EXPECT_EQ(o.memory, 4294967295u); }},
+        {{"--scale", "3", "--fullscreen"},
+         [](const Options& o) {
+             EXPECT_EQ(o.scale, 3);
+             EXPECT_TRUE(o.fullscreen);
+         }},
+        {{"--headless", "--script", "a b.kvs", "--sound-log=s.log"},
+         [](const Options& o) {
+             EXPECT_TRUE(o.headless);
+             EXPECT_EQ(o.script, "a b.kvs");
+             EXPECT_EQ(o.soundLog, "s.log");
+         }},
+        {{"--cd", "D:\\MAPS", "--program", "C:\\KORPRINT.EXE"},
+         [](const Options& o) {
+             EXPECT_EQ(o.cd, "D:\\MAPS");
+             EXPECT_EQ(o.program, "C:\\KORPRINT.EXE");
+         }},
+        {{"--env", "A=1=2", "--env=B=", "--env", "A=3"},
+         [](const Options& o) {
+             ASSERT_EQ(o.env.size(), 3u);  // in order: the last one wins when applied
+             EXPECT_EQ(o.env[0].name, "A");
+             EXPECT_EQ(o.env[0].value, "1=2");
+             EXPECT_EQ(o.env[1].value, "");
+             EXPECT_EQ(o.env[2].value, "3");
+         }},
+        {{"--drive", "d=maps", "--drive=E=/tmp"},
+         [](const Options& o) {
+             ASSERT_EQ(o.drives.size(), 3u);  // C=. still comes first
+             EXPECT_EQ(o.drives[0].letter, 'C');
+             EXPECT_EQ(o.drives[1].letter, 'D');
+             EXPECT_EQ(o.drives[1].folder, "maps");
+             EXPECT_EQ(o.drives[2].folder, "/tmp");
+         }},
+        {{"--drive", "c=worlds"},
+         [](const Options& o) {
+             ASSERT_EQ(o.drives.size(), 1u);
+             EXPECT_EQ(o.drives[0].folder, "worlds");
+         }},
+        {{"--no-mouse", "/SVGA", "--headless", "x"},
+         [](const Options& o) {
+             EXPECT_FALSE(o.headless);  // after the first parameter, all are the program's
+             EXPECT_EQ(o.params, (std::vector<std::string>{"/SVGA", "--headless", "x"}));
+         }},
+        {{"--", "--no-mouse", "-"},
+         [](const Options& o) {
+             EXPECT_TRUE(o.mouse);
+             EXPECT_EQ(o.params, (std::vector<std::string>{"--no-mouse", "-"}));
+         }},
+        {{"--help", "--version"},
+         [](const Options& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_TRUE(o.version);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        c.check(parsed(c.args));
+    }
+}
+
+TEST(HostSetUp, BuildsTheHeadlessMachineAndTheDosSide) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "kv_host_setup";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "maps");
+    std::ofstream(dir / "s.kvs") << "expect ready\n";
+    const std::string script = (dir / "s.kvs").string(), drive = "D=" + (dir / "maps").string();
+    const char* argv[] = {"korview", "--headless", "--script", script.c_str(), "--no-mouse", "--memory", "5000",
+                          "--adapter", "cga", "--drive", drive.c_str(), "--cd", "D:\\",
+                          "--env", "kormap=D:\\", "/C", "/NOTES=5"};
+    std::ostringstream out, err;
+    ASSERT_EQ(setUp(static_cast<int>(std::size(argv)), argv, out, err), std::nullopt) << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_FALSE(machine().mouse.installed);
+    EXPECT_NE(dynamic_cast<headless::ScriptBackend*>(machine().backend()), nullptr);
+    EXPECT_EQ(options().adapter, Adapter::Cga);
+    EXPECT_EQ(dos::heap().memAvail(), 5000u);
+    EXPECT_EQ(dos::getCurrentDir(), "D:\\");
+    EXPECT_EQ(dos::getEnv("KORMAP"), "D:\\");
+    ASSERT_EQ(dos::paramCount(), 2);
+    EXPECT_EQ(dos::paramStr(0), "C:\\KORVIEW.EXE");
+    EXPECT_EQ(dos::paramStr(2), "/NOTES=5");
+
+    const int status = headless::runProgram([] {
+        const char* text = "ready";
+        for (int i = 0; text[i]; ++i) machine().video.cell(i, 0).ch = static_cast<uint8_t>(text[i]);
+        machine().touch();
+        for (;;) machine().readKey();
+        return 9;
+    });
+    EXPECT_EQ(status, 0);
+    installMachine(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(HostSetUp, HelpAndVersionStopAtOnce) {
+    for (const char* option : {"--help", "--version"}) {
+        const char* argv[] = {"/usr/bin/korview", option};
+        std::ostringstream out, err;
+        EXPECT_EQ(setUp(2, argv, out, err), std::optional<int>(0));
+        EXPECT_EQ(err.str(), "");
+        EXPECT_NE(out.str().find(option[2] == 'h' ? "usage: korview [host options]" : "KORView "), std::string::npos)
+            << out.str();
+    }
+}
+
+}  // namespace
+}  // namespace kv::host
