@@ -1,0 +1,168 @@
+#include "app/host_options.h"
+
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+namespace kv::host {
+
+namespace {
+
+Options& current() {
+    static Options o;
+    return o;
+}
+
+struct Bad {
+    std::string message;
+};
+
+template <typename T>
+T number(const std::string& option, const std::string& value, T lo, T hi) {
+    T v{};
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (ec != std::errc{} || end != value.data() + value.size() || v < lo || v > hi)
+        throw Bad{option + ": bad number '" + value + "' (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
+    return v;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "NAME=VALUE" with a non-empty NAME.
+std::pair<std::string, std::string> assignment(const std::string& option, const std::string& value,
+                                               const char* form) {
+    const size_t eq = value.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw Bad{option + ": expected " + form + ", not '" + value + "'"};
+    return {value.substr(0, eq), value.substr(eq + 1)};
+}
+
+Adapter adapter(const std::string& value) {
+    static constexpr Adapter kAll[] = {Adapter::Vga, Adapter::Ega, Adapter::Cga, Adapter::Ibm8514, Adapter::None};
+    for (Adapter a : kAll)
+        if (lower(value) == adapterName(a)) return a;
+    throw Bad{"--adapter: unknown adapter '" + value + "' (vga, ega, cga, ibm8514 or none)"};
+}
+
+void apply(Options& o, const std::string& option, const std::string& value) {
+    if (option == "--drive") {
+        auto [letter, folder] = assignment(option, value, "X=DIR");
+        if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) || folder.empty())
+            throw Bad{"--drive: expected X=DIR with a drive letter X, not '" + value + "'"};
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        for (const Drive& d : o.drives)
+            if (d.letter == up) throw Bad{std::string("--drive: drive ") + up + ": is given twice"};
+        o.drives.push_back(Drive{up, folder});
+    } else if (option == "--cd") {
+        o.cd = value;
+    } else if (option == "--program") {
+        o.program = value;
+    } else if (option == "--env") {
+        auto [name, v] = assignment(option, value, "NAME=VALUE");
+        o.env.push_back(EnvSetting{name, v});
+    } else if (option == "--adapter") {
+        o.adapter = adapter(value);
+    } else if (option == "--memory") {
+        o.memory = number<uint32_t>(option, value, 0, UINT32_MAX);
+    } else if (option == "--script") {
+        o.script = value;
+    } else if (option == "--sound-log") {
+        o.soundLog = value;
+    } else if (option == "--scale") {
+        o.scale = number<int>(option, value, 1, 16);
+    }
+}
+
+bool takesValue(std::string_view option) {
+    static constexpr std::string_view kWithValue[] = {"--drive",  "--cd",     "--program",   "--env", "--adapter",
+                                                      "--memory", "--script", "--sound-log", "--scale"};
+    for (auto o : kWithValue)
+        if (option == o) return true;
+    return false;
+}
+
+void flag(Options& o, const std::string& option) {
+    if (option == "--no-mouse") o.mouse = false;
+    else if (option == "--headless") o.headless = true;
+    else if (option == "--fullscreen") o.fullscreen = true;
+    else if (option == "--help") o.help = true;
+    else if (option == "--version") o.version = true;
+    else throw Bad{"unknown option " + option + " (see --help)"};
+}
+
+}  // namespace
+
+const char* adapterName(Adapter a) {
+    switch (a) {
+    case Adapter::Vga: return "vga";
+    case Adapter::Ega: return "ega";
+    case Adapter::Cga: return "cga";
+    case Adapter::Ibm8514: return "ibm8514";
+    case Adapter::None: return "none";
+    }
+    return "vga";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options* out, std::string* error) {
+    Options o;
+    try {
+        size_t i = 0;
+        for (; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (arg == "--") {
+                ++i;
+                break;
+            }
+            if (arg.rfind("--", 0) != 0) break;  // the program's own parameters start here
+            const size_t eq = arg.find('=');
+            const std::string option = arg.substr(0, eq);
+            if (!takesValue(option)) {
+                if (eq != std::string::npos) throw Bad{option + " takes no value"};
+                flag(o, option);
+            } else if (eq != std::string::npos) {
+                apply(o, option, arg.substr(eq + 1));
+            } else {
+                if (i + 1 >= args.size()) throw Bad{option + " needs a value"};
+                apply(o, option, args[++i]);
+            }
+        }
+        o.params.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    } catch (const Bad& b) {
+        if (error) *error = b.message;
+        return false;
+    }
+    bool hasC = false;
+    for (const Drive& d : o.drives) hasC = hasC || d.letter == 'C';
+    if (!hasC) o.drives.insert(o.drives.begin(), Drive{'C', "."});
+    *out = std::move(o);
+    return true;
+}
+
+std::string usage(const std::string& programName) {
+    return "usage: " + programName + " [host options] [--] [program parameters ...]\n"
+           "\n"
+           "host options:\n"
+           "  --drive X=DIR       mount host folder DIR as DOS drive X: (repeatable; default C=.)\n"
+           "  --cd DOSPATH        current drive and directory at start (default C:\\)\n"
+           "  --program DOSPATH   the program's own file name, parameter 0 (default C:\\KORVIEW.EXE)\n"
+           "  --env NAME=VALUE    set a DOS environment variable (repeatable); the host's KORMAP\n"
+           "                      is passed through, as a DOS path when it names a mounted folder\n"
+           "  --adapter A         what graphics detection finds: vga, ega, cga, ibm8514 or none\n"
+           "  --no-mouse          no mouse driver answers\n"
+           "  --memory BYTES      free memory when the program starts (default 1100000)\n"
+           "  --headless          no window; virtual clock; needs --script\n"
+           "  --script FILE       input script for --headless\n"
+           "  --sound-log FILE    write a line for every tone and bell\n"
+           "  --scale N           window size as a multiple of the screen (1 to 16)\n"
+           "  --fullscreen        fill the desktop\n"
+           "  --help, --version   this text; the version\n";
+}
+
+const Options& options() { return current(); }
+
+void setOptions(const Options& o) { current() = o; }
+
+}  // namespace kv::host

@@ -1,0 +1,55 @@
+// The host command line: korview [host options] [--] [program parameters ...].
+// Parsing only; hosted.h builds the machine from the result. The options of
+// the current run stay queryable (the graphics library asks for the adapter).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv::host {
+
+// What graphics detection finds.
+enum class Adapter : uint8_t { Vga, Ega, Cga, Ibm8514, None };
+const char* adapterName(Adapter a);
+
+struct Drive {
+    char letter;         // upper case
+    std::string folder;  // host folder as given
+};
+
+struct EnvSetting {
+    std::string name, value;
+};
+
+struct Options {
+    std::vector<Drive> drives;  // C=. comes first unless a --drive names C
+    std::string cd = "C:\\";
+    std::string program = "C:\\KORVIEW.EXE";
+    std::vector<EnvSetting> env;  // --env, in order
+    Adapter adapter = Adapter::Vga;
+    bool mouse = true;
+    uint32_t memory = 1100000;
+    bool headless = false;
+    std::string script;
+    std::string soundLog;
+    int scale = 0;  // 0: fit the desktop
+    bool fullscreen = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> params;  // the program's parameters 1..n
+};
+
+// Parses the arguments after argv[0]. On a bad option returns false with a
+// one-line `error`. Only the form is checked here: folders and files are
+// checked when the run is set up.
+bool parseOptions(const std::vector<std::string>& args, Options* out, std::string* error);
+
+// The --help text.
+std::string usage(const std::string& programName);
+
+// The options of the current run (the defaults until a run sets them).
+const Options& options();
+void setOptions(const Options& o);
+
+}  // namespace kv::host

@@ -1,0 +1,120 @@
+#include "app/hosted.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/host_options.h"
+#include "dos/dos.h"
+#include "dos/heap.h"
+#include "headless/script_backend.h"
+#include "machine/machine.h"
+#if KV_HAVE_SDL
+#include "sdl/sdl_backend.h"
+#endif
+
+#ifndef KV_VERSION
+#define KV_VERSION "unknown"
+#endif
+
+namespace kv::host {
+
+namespace {
+
+struct Stop {
+    std::string message;
+};
+
+void buildMachine(const Options& o) {
+    if (o.headless) {
+        std::string error;
+        auto script = headless::ScriptBackend::fromFile(o.script, &error);
+        if (!script) throw Stop{error};
+        headless::installScript(std::move(script));
+        return;
+    }
+#if KV_HAVE_SDL
+    sdl::WindowOptions window;
+    window.scale = o.scale;
+    window.fullscreen = o.fullscreen;
+    std::unique_ptr<Backend> backend;
+    try {
+        backend = sdl::makeBackend(window);
+    } catch (const std::exception& e) {
+        throw Stop{std::string("cannot open a window: ") + e.what()};
+    }
+    installMachine(std::make_unique<Machine>(std::move(backend)));
+#else
+    throw Stop{"built without a window: use --headless --script FILE"};
+#endif
+}
+
+void configureDos(const Options& o) {
+    dos::reset();
+    std::string error;
+    for (const Drive& d : o.drives) {
+        if (!std::filesystem::is_directory(d.folder))
+            throw Stop{std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder"};
+        if (!dos::mountHostDrive(d.letter, d.folder, &error)) throw Stop{std::string("--drive ") + d.letter + ": " + error};
+    }
+    if (!dos::setCurrentPath(o.cd, &error)) throw Stop{"--cd " + o.cd + ": " + error};
+    dos::setProgramName(o.program);
+    dos::setCommandLine(o.params);
+    if (const char* kormap = std::getenv("KORMAP"); kormap && *kormap) {
+        const std::string dosPath = dos::hostPathToDos(kormap);
+        dos::setEnv("KORMAP", dosPath.empty() ? std::string(kormap) : dosPath);
+    }
+    for (const EnvSetting& e : o.env) dos::setEnv(e.name, e.value);
+    dos::heap().reset(o.memory);
+}
+
+}  // namespace
+
+std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "korview";
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Options o;
+    std::string error;
+    try {
+        if (!parseOptions(args, &o, &error)) throw Stop{error};
+        if (o.help) {
+            out << usage(name);
+            return 0;
+        }
+        if (o.version) {
+            out << "KORView " << KV_VERSION << "\n";
+            return 0;
+        }
+        if (o.headless && o.script.empty()) throw Stop{"--headless needs --script FILE"};
+        if (!o.headless && !o.script.empty()) throw Stop{"--script needs --headless"};
+        setOptions(o);
+        buildMachine(o);
+        machine().mouse.installed = o.mouse;
+        if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
+        configureDos(o);
+    } catch (const Stop& s) {
+        // Script errors already name the script and line.
+        const bool scriptLine = o.headless && !o.script.empty() && s.message.rfind(o.script + ":", 0) == 0;
+        err << (scriptLine ? "" : name + ": ") << s.message << std::endl;
+        return 2;
+    }
+    return std::nullopt;
+}
+
+int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
+    if (auto stop = setUp(argc, argv, std::cout, std::cerr)) return *stop;
+    int status = 0;
+    try {
+        status = programEntry();
+    } catch (const RunEnded& e) {
+        status = e.status;
+    }
+    machine().noSound();
+    return status;
+}
+
+}  // namespace kv::host

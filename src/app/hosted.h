@@ -1,0 +1,21 @@
+// Setting up a run from the host command line: the machine with the chosen
+// backend, and the DOS side (drives, current directory, program name and
+// parameters, environment, free memory). korview and the test programs share it.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+namespace kv::host {
+
+// Parses argv and sets the run up. Returns nullopt when the program should
+// now run; otherwise the exit status to stop with: 0 after --help or
+// --version (written to `out`), 2 after a bad option or script, with one
+// line on `err`.
+std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// setUp, then `programEntry`; the exit status (the program's own, or the one
+// a backend ended the run with).
+int runHosted(int argc, const char* const* argv, int (*programEntry)());
+
+}  // namespace kv::host
