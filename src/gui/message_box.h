@@ -1,0 +1,37 @@
+// The one small framed box in the middle of the text screen through which
+// the program reports errors, asks yes/no questions and shows "Please Wait".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+extern uint8_t BoxShownFlag;
+extern uint8_t ColourTextFlag;  // 0 when "/m" was given: prompts never blink
+
+inline constexpr char kBreakLine = static_cast<char>(254);       // splits a message in two lines
+inline constexpr char kBreakLineBlink = static_cast<char>(253);  // the same, and the prompt blinks
+
+void ShowBox(const std::string& message, const std::string& prompt, uint8_t foreground, uint8_t background);
+void RemoveBox();
+void ShowError(const std::string& message);
+void ShowNotice(const std::string& message);
+char AskKey(const std::string& message, char first, char second);
+char AskYesNo(const std::string& message);
+void ShowPleaseWait(const std::string& message);
+void Beep(int16_t count);
+void WaitKey();
+
+// The two lines a message is split into, as the box shows them (before centring).
+struct BoxLines {
+    std::string first, second;
+    bool blink = false;
+    bool bell = false;  // the message was too long to split and was cut
+};
+BoxLines SplitBoxMessage(const std::string& message);
+
+// Program start: no box up; ColourTextFlag from the command line.
+void resetMessageBoxes();
+
+}  // namespace kv

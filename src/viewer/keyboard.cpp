@@ -1,0 +1,72 @@
+// The key reader: every BIOS key becomes one byte code, and each code passes
+// the key hook before readKey returns it.
+#include "machine/machine.h"
+#include "viewer/pointer.h"
+
+namespace kv {
+
+namespace {
+
+void noHook(uint8_t&) {}
+void noIdle() {}
+
+KeyHook keyHook = noHook;
+IdleHook idleHook = noIdle;
+
+}  // namespace
+
+uint8_t translateKey(uint8_t ch, uint8_t scan) {
+    if (ch != 0) return ch;
+    const int s = scan;
+    const bool kept = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
+                      (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 ||
+                      (s >= 79 && s <= 127);
+    if (kept) return static_cast<uint8_t>(s + 128);
+    if (s >= 128 && s <= 140) return static_cast<uint8_t>(s + 6);
+    return 0;
+}
+
+bool keyWaiting() { return machine().keyWaiting(); }
+
+uint8_t readKey() {
+    while (!machine().keyWaiting()) idleHook();
+    uint8_t code;
+    do {
+        const BiosKey k = machine().readKey();
+        code = translateKey(static_cast<uint8_t>(k & 0xFF), static_cast<uint8_t>(k >> 8));
+    } while (code == 0);
+    keyHook(code);
+    return code;
+}
+
+uint8_t readKeyIfWaiting() { return keyWaiting() ? readKey() : 0; }
+
+bool ctrlDown() { return machine().readShiftFlags() & kCtrl; }
+bool leftShiftDown() { return machine().readShiftFlags() & kLeftShift; }
+bool rightShiftDown() { return machine().readShiftFlags() & kRightShift; }
+
+void setKeyHook(KeyHook hook) { keyHook = hook ? hook : noHook; }
+void setIdleHook(IdleHook hook) { idleHook = hook ? hook : noIdle; }
+
+void mainKeyHook(uint8_t& code) {
+    switch (code) {
+    case key::Left: pointer.x = static_cast<int16_t>(pointer.x - pointer.keyStep); break;
+    case key::Right: pointer.x = static_cast<int16_t>(pointer.x + pointer.keyStep); break;
+    case key::Up: pointer.y = static_cast<int16_t>(pointer.y - pointer.keyStep); break;
+    case key::Down: pointer.y = static_cast<int16_t>(pointer.y + pointer.keyStep); break;
+    case key::CtrlRight:
+        if (pointer.keyStep < 50) pointer.keyStep = static_cast<int16_t>(pointer.keyStep + 10);
+        break;
+    case key::CtrlLeft:
+        if (pointer.keyStep > 10) pointer.keyStep = static_cast<int16_t>(pointer.keyStep - 10);
+        break;
+    default: break;
+    }
+}
+
+void resetKeyboardModule() {
+    keyHook = noHook;
+    idleHook = noIdle;
+}
+
+}  // namespace kv

@@ -1,0 +1,7 @@
+#include "viewer/pointer.h"
+
+namespace kv {
+
+PointerState pointer;
+
+}  // namespace kv
