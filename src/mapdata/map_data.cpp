@@ -1,0 +1,7 @@
+#include "mapdata/map_data.h"
+
+namespace kv {
+
+MapData map;
+
+}  // namespace kv

@@ -1,0 +1,78 @@
+// The one map document: a grid of locations held as eight layers, the note
+// and link tables, the edge links, the key and the names of the files the
+// map was made with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// A length-limited string as the files store it: a length byte and N places.
+template <size_t N>
+struct PString {
+    uint8_t length = 0;
+    std::array<char, N> chars{};
+
+    std::string str() const { return std::string(chars.data(), length <= N ? length : N); }
+    void set(const std::string& s) {
+        length = static_cast<uint8_t>(s.size() < N ? s.size() : N);
+        chars.fill(0);
+        for (size_t i = 0; i < length; ++i) chars[i] = s[i];
+    }
+};
+static_assert(sizeof(PString<8>) == 9 && sizeof(PString<60>) == 61 && sizeof(PString<15>) == 16);
+
+struct TileDefinition {
+    PString<15> name;
+    uint8_t fillPattern = 0;       // 0..11 standard fills, 12..48 user patterns
+    uint8_t foregroundSymbol = 0;  // 0 = none, 1..80
+    uint8_t fillColour = 0;        // 0 = the current drawing colour
+    uint8_t foregroundColour = 0;  // 16 or more: the symbol keeps its own colours
+};
+static_assert(sizeof(TileDefinition) == 20);
+
+using TileKey = std::array<TileDefinition, 101>;
+static_assert(sizeof(TileKey) == 2020);
+
+enum EdgeLink { North = 0, South = 1, East = 2, West = 3, Out = 4 };
+
+struct MapData {
+    uint16_t width = 0, height = 0;
+    std::string mapName;
+    TileKey tileKey{};
+
+    // Layers, element 1..width*height; element 0 is unused so that
+    // layer[locationIndex(x, y)] reads as the file format counts.
+    uint8_t* tile = nullptr;
+    uint8_t* foreground = nullptr;
+    uint8_t* modifier = nullptr;
+    uint8_t* roads = nullptr;
+    uint8_t* rivers = nullptr;
+    uint8_t* borders = nullptr;
+    uint16_t* linkRef = nullptr;
+    uint16_t* noteRef = nullptr;
+
+    uint8_t linkCount = 0;
+    PString<8>* linkNames = nullptr;  // entries 1..maxLinkEntries (index 0 unused)
+    int16_t noteCount = 0;
+    PString<60>* notes = nullptr;     // entries 1..maxNoteEntries (index 0 unused)
+    int16_t bigNoteCount = 0;
+    std::array<PString<8>, 5> edgeLinks{};
+
+    uint8_t leftTile = 1, rightTile = 2;
+    uint8_t editorFlag = 0;
+    std::string keyFileName = "DEFAULT";
+    std::string fillLibraryName = "KORMAP";
+    std::string foregroundLibraryName = "KORMAP";
+    std::string title;
+    std::string caption;
+    bool changed = false;
+
+    uint16_t maxLocations = 0, maxNoteEntries = 0, maxLinkEntries = 0;
+};
+
+extern MapData map;
+
+}  // namespace kv

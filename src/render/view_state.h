@@ -1,0 +1,53 @@
+// What part of the map is on screen and how it is drawn, and the shape of
+// the location laid out last.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+struct ViewState {
+    uint16_t originColumn = 0, originRow = 0;
+    int16_t visibleColumns = 0, visibleRows = 0;
+    int16_t firstVisibleColumn = 0, lastVisibleColumn = 0;
+    int16_t firstVisibleRow = 0, lastVisibleRow = 0;
+    uint8_t gridKind = 1;
+    int16_t magnificationX = 0, magnificationY = 0;
+    int16_t panelWidth = 95;
+    int16_t buttonHeight = 12;
+    bool redrawRequested = false;
+    bool notesOn = false;
+    bool bigNotesOn = true;
+    bool gridOn = true;
+    bool labelsOn = false;
+    bool alphaLabels = true;
+    bool fullSizeNotes = false;
+    bool redrawAll = true;
+    int16_t labelOffsetX = 0, labelOffsetY = 0;
+    uint8_t northDirection = 1;
+    uint8_t roadWidth = 1, riverWidth = 1;
+    bool monoMode = false;
+    uint8_t noteTextSize = 4;
+    uint8_t defaultTile = 0;
+    uint8_t gridColour = 15;
+};
+
+extern ViewState view;
+
+struct ScreenPoint {
+    int16_t x = 0, y = 0;
+};
+
+struct LocationShape {
+    uint8_t cornerCount = 4;
+    ScreenPoint corners[6];
+    ScreenPoint centre;
+    ScreenPoint edgeMidpoints[6];
+};
+
+extern LocationShape shape;
+
+// Back to the program-start values.
+void resetViewState();
+
+}  // namespace kv
