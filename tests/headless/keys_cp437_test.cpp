@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "headless/cp437.h"
+#include "machine/cp437.h"
 #include "headless/keys.h"
 
 namespace kv::headless {

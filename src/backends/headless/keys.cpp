@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "headless/cp437.h"
+#include "machine/cp437.h"
 
 namespace kv::headless {
 

@@ -1,6 +1,6 @@
 #include "headless/screen_dump.h"
 
-#include "headless/cp437.h"
+#include "machine/cp437.h"
 
 namespace kv::headless {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "headless/cp437.h"
+#include "machine/cp437.h"
 #include "headless/keys.h"
 
 namespace kv::headless {

@@ -1,5 +1,7 @@
 #include "sdl/keymap.h"
 
+#include "machine/cp437.h"
+
 #include <array>
 
 namespace kv::sdl {
@@ -140,20 +142,9 @@ bool typesText(SDL_Keycode key, uint16_t mod) {
 }
 
 std::optional<uint8_t> cp437FromUnicode(char32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
-    static constexpr std::array<char16_t, 128> kHigh = {
-        u'Ç', u'ü', u'é', u'â', u'ä', u'à', u'å', u'ç', u'ê', u'ë', u'è', u'ï', u'î', u'ì', u'Ä', u'Å',
-        u'É', u'æ', u'Æ', u'ô', u'ö', u'ò', u'û', u'ù', u'ÿ', u'Ö', u'Ü', u'¢', u'£', u'¥', u'₧', u'ƒ',
-        u'á', u'í', u'ó', u'ú', u'ñ', u'Ñ', u'ª', u'º', u'¿', u'⌐', u'¬', u'½', u'¼', u'¡', u'«', u'»',
-        u'░', u'▒', u'▓', u'│', u'┤', u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗', u'╝', u'╜', u'╛', u'┐',
-        u'└', u'┴', u'┬', u'├', u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩', u'╦', u'╠', u'═', u'╬', u'╧',
-        u'╨', u'╤', u'╥', u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘', u'┌', u'█', u'▄', u'▌', u'▐', u'▀',
-        u'α', u'ß', u'Γ', u'π', u'Σ', u'σ', u'µ', u'τ', u'Φ', u'Θ', u'Ω', u'δ', u'∞', u'φ', u'ε', u'∩',
-        u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
-    };
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == cp) return static_cast<uint8_t>(0x80 + i);
-    return std::nullopt;
+    // Typed text never stands for the control-code glyphs below the space.
+    if (cp < 0x20) return std::nullopt;
+    return unicodeToCp437(cp);
 }
 
 }  // namespace kv::sdl

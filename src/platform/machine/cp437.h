@@ -1,7 +1,12 @@
-// Code page 437 as Unicode, the way the PC's character generator shows it:
-// 0x00..0x1F and 0x7F are the graphic symbols, not control characters.
+// Code page 437, the PC's character set, to and from Unicode and UTF-8.
+// Codes 0x01..0x1F and 0x7F are the graphic symbols the character generator
+// shows, not control characters.
 #pragma once
+
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -27,5 +32,18 @@ inline constexpr char16_t kCp437ToUnicode[256] = {
     0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The Unicode character code `c` shows as (0x00 gives U+0000).
+char32_t cp437ToUnicode(uint8_t c);
+
+// The UTF-8 bytes of cp437ToUnicode(c); cell code 0 shows blank and gives " ".
+std::string_view cp437ToUtf8(uint8_t c);
+
+// The code showing Unicode character `u`, if there is one.
+std::optional<uint8_t> unicodeToCp437(char32_t u);
+
+// Converts UTF-8 text to code page 437. Fails (nullopt) on bad UTF-8 or on a
+// character the code page lacks; `bad` then receives the offending bytes.
+std::optional<std::string> utf8ToCp437(std::string_view utf8, std::string* bad = nullptr);
 
 }  // namespace kv
