@@ -75,7 +75,7 @@ void Machine::resetPalette() {
     for (int i = 0; i < 16; ++i) video.paletteRegs[static_cast<size_t>(i)] = kDefaultRegs[i];
     video.paletteRegs[16] = 0;
     for (int i = 0; i < 64; ++i) video.dac[static_cast<size_t>(i)] = egaColour(i);
-    // Registers 64..255: a grey ramp and the rest black, enough for the 256-colour adapter.
+    // Registers 64..255 start black; the 256-colour modes load their own.
     for (int i = 64; i < 256; ++i) video.dac[static_cast<size_t>(i)] = Dac{};
     touch();
 }
