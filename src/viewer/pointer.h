@@ -28,6 +28,7 @@ struct PointerState {
     int16_t keyStep = 0;
     bool textScreen = true;      // the screen description: text or graphics
     int16_t textColumns = 80, textRows = 25;
+    uint8_t videoMode = 3;       // the video mode the description was made for
 };
 
 extern PointerState pointer;

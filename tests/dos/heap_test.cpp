@@ -56,5 +56,18 @@ TEST(Heap, ReleaseFreesWhatCameAfterTheMark) {
     EXPECT_EQ(h.memAvail(), 10000u);
 }
 
+TEST(Heap, SerialsTellABlockFromALaterOneAtTheSameAddress) {
+    Heap h;
+    h.reset(1000);
+    void* a = h.getMem(16);
+    const uint64_t serial = h.serialOf(a);
+    EXPECT_NE(serial, 0u);
+    h.freeMem(a);
+    EXPECT_EQ(h.serialOf(a), 0u);
+    void* b = h.getMem(16);
+    EXPECT_NE(h.serialOf(b), serial);  // whether or not b == a
+    EXPECT_EQ(h.serialOf(nullptr), 0u);
+}
+
 }  // namespace
 }  // namespace kv::dos

@@ -39,6 +39,11 @@ void Heap::freeMem(void* block) {
     live_.erase(it);
 }
 
+uint64_t Heap::serialOf(const void* block) const {
+    const auto it = live_.find(const_cast<void*>(block));
+    return it == live_.end() ? 0 : it->second.seq;
+}
+
 void Heap::release(Mark m) {
     std::vector<void*> doomed;
     for (auto& [p, b] : live_)

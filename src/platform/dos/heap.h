@@ -22,6 +22,11 @@ public:
     uint32_t maxAvail() const { return memAvail(); }
     uint32_t used() const { return used_; }
     size_t blocks() const { return live_.size(); }
+    // The serial number a live block was given when obtained (they only grow
+    // between resets), 0 when the block is not live. Lets an owner that keeps
+    // a block across a release tell its own block from a newer one that
+    // happens to sit at the same address.
+    uint64_t serialOf(const void* block) const;
 
     struct Mark {
         uint64_t seq = 0;
