@@ -11,6 +11,7 @@
 #include "app/host_options.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
+#include "graph/graph.h"
 #include "headless/script_backend.h"
 #include "machine/machine.h"
 #if KV_HAVE_SDL
@@ -51,6 +52,17 @@ void buildMachine(const Options& o) {
 #else
     throw Stop{"built without a window: use --headless --script FILE"};
 #endif
+}
+
+graph::Adapter graphAdapter(Adapter a) {
+    switch (a) {
+    case Adapter::Vga: return graph::Adapter::VGA;
+    case Adapter::Ega: return graph::Adapter::EGA;
+    case Adapter::Cga: return graph::Adapter::CGA;
+    case Adapter::Ibm8514: return graph::Adapter::IBM8514;
+    case Adapter::None: return graph::Adapter::None;
+    }
+    return graph::Adapter::VGA;
 }
 
 void configureDos(const Options& o) {
@@ -96,6 +108,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         machine().mouse.installed = o.mouse;
         if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
         configureDos(o);
+        graph::setDetectedAdapter(graphAdapter(o.adapter));
     } catch (const Stop& s) {
         // Script errors already name the script and line.
         const bool scriptLine = o.headless && !o.script.empty() && s.message.rfind(o.script + ":", 0) == 0;

@@ -70,9 +70,25 @@ struct MapData {
     std::string caption;
     bool changed = false;
 
+    // Fixed at start-up and never changed; the layers and tables hold one
+    // element more than these, for the unused element 0.
     uint16_t maxLocations = 0, maxNoteEntries = 0, maxLinkEntries = 0;
 };
 
 extern MapData map;
+
+// The element of every layer that holds column x, row y (both from 1).
+inline int32_t locationIndex(int32_t x, int32_t y) { return (y - 1) * int32_t{map.width} + x; }
+
+// Obtains the eight layers and the note and link tables from the DOS heap
+// for the capacities in `map` (giving back any it obtained before) and sets
+// the empty-map state. False when the heap had no room for a block; the
+// map then has no layers and must not be loaded.
+bool resetMap();
+// The empty-map state alone: no map loaded, default names, no counts.
+void clearMap();
+// Back to the program-start state: the blocks go back to the heap (when it
+// still holds them) and every field takes its first value.
+void resetMapModule();
 
 }  // namespace kv

@@ -34,8 +34,14 @@ struct ViewState {
 
 extern ViewState view;
 
+// Horizontal cell measures are multiplied by this: 2 with the CGA driver
+// (GraphDriver 1), whose 640 x 200 pixels are about twice as tall as wide;
+// 1 with every other driver.
+int16_t columnScale();
+
 struct ScreenPoint {
     int16_t x = 0, y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
 struct LocationShape {

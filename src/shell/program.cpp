@@ -1,23 +1,72 @@
-// Stand-in for the program until start-up and the main menu exist: a title
-// screen that waits for a key.
+// The main program: start-up, then the text-mode main menu for ever.
 #include "shell/program.h"
 
-#include <string_view>
+#include "crt/crt.h"
+#include "crt/menu.h"
+#include "dos/dos.h"
+#include "mapdata/key_file.h"
+#include "mapdata/libraries.h"
+#include "mapdata/map_data.h"
+#include "shell/main_menu.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "viewer/pointer.h"
 
-#include "machine/machine.h"
+namespace kv {
+
+namespace {
+
+void loadDefaultLibraries() {
+    loadForegroundLibrary("KORMAP.KOF");
+    if (libraryLoadFailed) installBuiltInSymbols();
+    loadFillLibrary("KORMAP.KOB");
+    if (libraryLoadFailed) installBuiltInFillPatterns();
+}
+
+}  // namespace
+
+void runMainProgram() {
+    pointer.keyStep = 10;
+    crt::hideCursor();
+    showSplash();
+    if (!resetMap()) {
+        // Start-up kept room for the blocks; only something holding on to
+        // memory since then can take it.
+        dos::writeLine("Insufficient free memory to run programme");
+        dos::halt(0);
+    }
+    loadDefaultLibraries();
+    if (hasSwitch("/nm")) dos::writeStr("\a\a");
+    // There is no pending I/O error status to discard: every DOS call here
+    // reports its error when it returns.
+    resetPointer();
+    pointer.programDrawn = true;
+    map.mapName.clear();
+
+    defineMenus();
+    showInfoScreen();
+    crt::setMenuKeySource([] { return readKey(); });
+    crt::setMenuKeyHook(mainKeyHook);
+    crt::setMenuDespatch(mainDespatch);
+    crt::hideCursor();
+    for (;;) {
+        showInfoScreen();
+        // Each run ends after one despatched action. A menu that finds no
+        // room to save the screen under it would return at once, for ever.
+        if (crt::runMenu(mainMenu()) == crt::MenuExit::NoRoom) {
+            dos::writeLine("Insufficient free memory to run programme");
+            dos::halt(0);
+        }
+    }
+}
+
+}  // namespace kv
 
 namespace kv::shell {
 
 int programMain() {
-    Machine& m = machine();
-    m.setTextMode();
-    constexpr std::string_view kTitle = "KORView";
-    const int col = (VideoState::kCols - static_cast<int>(kTitle.size())) / 2;
-    for (size_t i = 0; i < kTitle.size(); ++i)
-        m.video.cell(col + static_cast<int>(i), VideoState::kRows / 2) = TextCell{static_cast<uint8_t>(kTitle[i]), 0x0F};
-    m.touch();
-    m.readKey();
-    return 0;
+    startUp();
+    runMainProgram();
 }
 
 }  // namespace kv::shell

@@ -9,15 +9,34 @@ namespace kv {
 
 extern std::string programVersion;
 extern std::string graphicsDriverName;
-extern int32_t memoryReserve;
+extern int32_t memoryReserve;  // heap kept free when the location capacity is worked out
 extern bool debugEnabled;
+
+inline constexpr int32_t kMemoryReserve = 25000;
+// The capacities never exceed these, whatever memory and the settings allow:
+// a link count is a byte, a note table beyond 1074 entries no longer fits a
+// 64 KB block, and the 16-bit layers hold 32767 locations.
+inline constexpr int32_t kMaxNoteCapacity = 1074;
+inline constexpr int32_t kMaxLinkCapacity = 255;
+inline constexpr int32_t kMaxLocationCapacity = 32767;
 
 // True when a command-line parameter equals `text`, letters compared in upper case.
 bool hasSwitch(const std::string& text);
 // True when DOS finds an entry matching `name` with every attribute allowed.
 bool fileExists(const std::string& name);
 
+// Opens graphics once to learn the screen, checks memory, reads the settings
+// and works out the capacities. A failure writes plain lines to standard
+// output and stops the program.
 void startUp();
+// The main program after start-up: splash, the map's layers, the default
+// libraries, then the main menu for ever. Leaves only through "Exit System".
+[[noreturn]] void runMainProgram();
+// The despatch installed in the menu toolkit; always sets `action` to finish
+// the menu run.
 void mainDespatch(uint16_t code, uint8_t& action);
+
+// Back to the program-start values of the globals above.
+void resetStartup();
 
 }  // namespace kv

@@ -90,3 +90,25 @@ TEST_F(KeyboardTest, ShiftFlagsReadTheBiosBits) {
 
 }  // namespace
 }  // namespace kv
+
+#include "viewer/held_repeat.h"
+
+namespace kv {
+namespace {
+
+TEST(HeldRepeat, ActsOnPressThenPacesLikeAutoRepeat) {
+    HeldRepeat r;
+    struct Step {
+        int32_t pressed;
+        uint64_t t;
+        bool fires;
+    } steps[] = {
+        {0, 0, false},   {7, 10, true},    {7, 11, false},  {7, 509, false}, {7, 510, true},
+        {7, 600, false}, {7, 610, true},   {7, 710, true},  {0, 720, false}, {7, 730, true},
+        {8, 731, true},  {8, 1230, false}, {8, 1231, true},
+    };
+    for (const Step& s : steps) EXPECT_EQ(r.fire(s.pressed, s.t), s.fires) << "at " << s.t;
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,73 @@
+// The program's use of the graphics library as a whole: the built-in drivers
+// and fonts, opening graphics once at start-up, the driver and mode every
+// later graphics screen re-enters with, the palette fades of the splash
+// screen and the one place where a fill number becomes fill settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "graph/graph.h"
+
+namespace kv {
+
+// The driver and mode InitGraph was given and filled in. After a failed
+// InitGraph GraphDriver holds the library's error code.
+extern int16_t GraphDriver;
+extern int16_t GraphMode;
+
+// One colour on the 0..63 scale of the DAC.
+struct PaletteColour {
+    uint8_t red, green, blue;
+};
+// The program's sixteen colours, by colour number.
+extern const std::array<PaletteColour, 16> PaletteTable;
+
+// The user fill patterns by fill number; entries 12..48 are used (0..11 are
+// the library's standard fills and stay zero). Filled by the pattern
+// library loaders; entries 12..48 lie one after the other, 296 bytes.
+inline constexpr int16_t kFirstUserFill = 12, kLastUserFill = 48;
+extern std::array<graph::FillPatternType, kLastUserFill + 1> FillPatternSet;
+static_assert(sizeof(FillPatternSet) == (kLastUserFill + 1) * 8);
+
+// Registers the compiled-in CGA and EGA/VGA drivers (before any other
+// graphics call) and, later in the start sequence, the Triplex and Small
+// fonts. A registration the library refuses writes "<name>: <error text>"
+// to standard output and stops the program with exit code 1.
+void RegisterBuiltInGraphics();
+void RegisterBuiltInFonts();
+// One registration with its failure handling; `name` is what a failure reports.
+void registerDriverOrStop(const graph::BgiComponent* driver, const char* name);
+void registerFontOrStop(const graph::BgiComponent* font, const char* name);
+
+// Opens graphics: "/C" forces CGA high resolution, "/E" EGA high
+// resolution ("/C" wins when both are given), otherwise detection. 0 when
+// graphics is open; otherwise the error box has been shown and answered and
+// the code is returned. Not enough memory for a forced driver stops the
+// program with two lines on standard output (exit code 0).
+int16_t InitGraphics();
+
+// Fill numbers 12..48 select that user pattern in `colour` (at most
+// GetMaxColor) and give 0; any other number changes nothing and comes back,
+// for the caller to hand to SetFillStyle.
+int16_t SetProgramFill(int16_t fill, uint16_t colour);
+
+// Palette fades of one colour number over 64 steps of `delayMs` (0 or
+// less: no pause): each component rises to (or falls from) its
+// PaletteTable value one step a level.
+void FadeInColour(int16_t entry, int16_t delayMs);
+void FadeOutColour(int16_t entry, int16_t delayMs);
+void BlackOutPalette();
+void RestorePalette();
+
+// The hand-over of a printer buffer to the resident print driver, through
+// the file "bgicnf.$$$" in the current directory. Only the print program's
+// start-up uses them. Both give false on an I/O error.
+inline constexpr const char* kPrinterBufferFile = "bgicnf.$$$";
+bool CreatePrinterBufferFile();
+bool RegisterPrinterBuffer(const void* buffer, uint16_t size);
+
+// Back to the program-start state: driver and mode 0, the pattern table zero.
+void resetGraphicsStartup();
+
+}  // namespace kv

@@ -1,0 +1,129 @@
+#include "mapdata/key_file.h"
+
+#include <cstring>
+
+#include "dos/dos.h"
+#include "dos/files.h"
+#include "gui/message_box.h"
+#include "gui/text_entry.h"
+#include "mapdata/libraries.h"
+#include "mapdata/map_data.h"
+#include "picker/pick_file.h"
+
+namespace kv {
+
+bool libraryLoadFailed = false;
+bool keyLoadedForeground = false;
+bool keyLoadedFill = false;
+
+namespace {
+
+// A library name as the key file stores it.
+using StoredName = PString<255>;
+static_assert(sizeof(StoredName) == 256);
+
+// Reads one stored library name; false when the file ends inside it.
+bool readLibraryName(dos::ByteFile& file, std::string& name) {
+    StoredName stored;
+    uint32_t got = 0;
+    if (file.read(&stored, sizeof stored, &got) != dos::kOk || got != sizeof stored) return false;
+    name = stored.str();
+    return true;
+}
+
+// Loads the library a key file names with `search`; a library found
+// nowhere has left the built-in contents, which still counts as loaded.
+void loadNamedLibrary(const std::string& name, void (*search)(const std::string&), void (*builtIn)(),
+                      std::string& libraryName, bool& keyLoaded) {
+    keyLoaded = false;
+    search(name);
+    if (libraryLoadFailed) {
+        libraryLoadFailed = false;
+        builtIn();
+    } else {
+        libraryName = name;
+        keyLoaded = true;
+    }
+}
+
+}  // namespace
+
+std::string searchDir(const std::string& path) {
+    const size_t at = path.find_last_of("\\:");
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+std::string searchBase(const std::string& path) {
+    std::string base = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+    const size_t slash = base.rfind('\\');
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos) base.erase(dot);
+    return base;
+}
+
+std::string searchStem(const std::string& path) { return path.substr(0, path.find('.')); }
+
+void loadKeyFile(const std::string& name) {
+    const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
+    libraryLoadFailed = false;
+    ShowPleaseWait("Loading key data");
+
+    dos::ByteFile file;
+    // Read into a buffer first: a key file too short for the whole key must
+    // not leave the map with a key that is half its own and half the file's.
+    TileKey key;
+    uint32_t got = 0;
+    if (file.open(fileName) != dos::kOk || file.read(&key, sizeof key, &got) != dos::kOk || got != sizeof key) {
+        libraryLoadFailed = true;
+    } else {
+        map.tileKey = key;
+        // An older key file ends after the key: the current libraries stay.
+        std::string library;
+        if (readLibraryName(file, library))
+            loadNamedLibrary(library, loadForegroundSearching, installBuiltInSymbols, map.foregroundLibraryName,
+                             keyLoadedForeground);
+        if (readLibraryName(file, library))
+            loadNamedLibrary(library, loadFillSearching, installBuiltInFillPatterns, map.fillLibraryName,
+                             keyLoadedFill);
+    }
+    file.close();
+    if (!libraryLoadFailed) map.keyFileName = fileName;
+    RemoveBox();
+}
+
+std::array<std::string, 7> keySearchNames(const std::string& name) {
+    const std::string& m = map.mapName;
+    const std::string e = dos::paramStr(0);
+    const std::string base = searchBase(name);
+    return {name,
+            searchDir(m) + base,
+            base,
+            searchDir(e) + base,
+            searchStem(m) + ".kok",
+            searchBase(m) + ".kok",
+            searchDir(e) + searchBase(m)};
+}
+
+void loadKeyFileSearching(const std::string& name) {
+    for (const std::string& candidate : keySearchNames(name)) {
+        loadKeyFile(candidate);
+        if (!libraryLoadFailed) return;
+    }
+}
+
+void loadKeyfileAction() {
+    std::string name;
+    int16_t status = 0;
+    PickFileSort = PickSortKey::Name;
+    PickFile(name, "*.kok", status);
+    if (status == 0) loadKeyFile(name);
+}
+
+void resetKeyFile() {
+    libraryLoadFailed = false;
+    keyLoadedForeground = false;
+    keyLoadedFill = false;
+}
+
+}  // namespace kv

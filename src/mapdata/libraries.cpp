@@ -1,0 +1,127 @@
+#include "mapdata/libraries.h"
+
+#include <cstring>
+
+#include "dos/dos.h"
+#include "dos/files.h"
+#include "gui/message_box.h"
+#include "mapdata/key_file.h"
+#include "picker/pick_file.h"
+
+namespace kv {
+
+ForegroundTable ForegroundSet;
+std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
+
+namespace {
+
+// Patterns 12..48 lie one after the other in FillPatternSet: the file's image.
+uint8_t* userFillBytes() { return FillPatternSet[kFirstUserFill].data(); }
+
+// Cuts `name` before its first "." and gives it the library's extension.
+std::string libraryFileName(const std::string& name, const char* ext) {
+    return name.substr(0, name.find('.')) + ext;
+}
+
+// Reads up to `size` bytes of the file straight into the table, so a short
+// file leaves what it had in and the rest as it was. True when all came.
+bool readImage(const std::string& fileName, void* table, uint32_t size) {
+    dos::ByteFile file;
+    uint32_t got = 0;
+    const bool ok = file.open(fileName) == dos::kOk && file.read(table, size, &got) == dos::kOk && got == size;
+    file.close();
+    return ok;
+}
+
+void loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
+                 std::string& libraryName) {
+    const std::string fileName = libraryFileName(name, ext);
+    libraryLoadFailed = false;
+    ShowPleaseWait(message);
+    if (readImage(fileName, table, size))
+        libraryName = fileName;
+    else
+        libraryLoadFailed = true;
+    RemoveBox();
+}
+
+void loadSearching(const std::string& name, const std::string& ext, void (*load)(const std::string&),
+                   void (*builtIn)()) {
+    for (const std::string& candidate : librarySearchNames(name, ext)) {
+        load(candidate);
+        if (!libraryLoadFailed) return;
+    }
+    builtIn();
+    libraryLoadFailed = true;
+}
+
+void pickAndLoad(const char* mask, void (*load)(const std::string&)) {
+    std::string name;
+    int16_t status = 0;
+    PickFileSort = PickSortKey::Name;
+    PickFile(name, mask, status);
+    if (status == 0) load(name);
+}
+
+}  // namespace
+
+void loadFillLibrary(const std::string& name) {
+    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(), kFillLibraryBytes, map.fillLibraryName);
+}
+
+void loadForegroundLibrary(const std::string& name) {
+    loadLibrary(name, ".kof", "Loading fg data", &ForegroundSet, kForegroundLibraryBytes,
+                map.foregroundLibraryName);
+}
+
+std::array<std::string, 8> librarySearchNames(const std::string& name, const std::string& ext) {
+    const std::string& m = map.mapName;
+    const std::string e = dos::paramStr(0);
+    const std::string base = searchBase(name);
+    return {name,
+            searchDir(m) + base,
+            base,
+            searchDir(e) + base,
+            searchStem(m) + ext,
+            searchBase(m) + ext,
+            searchDir(e) + searchBase(m),
+            searchDir(e) + "default"};
+}
+
+void loadFillSearching(const std::string& name) {
+    loadSearching(name, ".kob", loadFillLibrary, installBuiltInFillPatterns);
+}
+
+void loadForegroundSearching(const std::string& name) {
+    loadSearching(name, ".kof", loadForegroundLibrary, installBuiltInSymbols);
+}
+
+void installBuiltInFillPatterns() {
+    std::memset(userFillBytes(), 0, kFillLibraryBytes);
+    const auto& patterns = builtInFillPatterns();
+    for (size_t i = 0; i < patterns.size(); ++i) FillPatternSet[kFirstUserFill + i] = patterns[i];
+}
+
+void installBuiltInSymbols() {
+    ForegroundSet = ForegroundTable{};
+    const auto& symbols = builtInSymbols();
+    for (int n = 1; n <= kBuiltInSymbols; ++n) ForegroundSet.symbol(n) = symbols[static_cast<size_t>(n - 1)];
+}
+
+void setBuiltInForegroundNames() {
+    foregroundNames = {};
+    const auto& names = builtInSymbolNames();
+    for (int n = 1; n <= kBuiltInSymbols; ++n) foregroundNames[static_cast<size_t>(n)].set(names[static_cast<size_t>(n - 1)]);
+}
+
+void loadFillpatternsAction() { pickAndLoad("*.kob", loadFillLibrary); }
+
+void loadForegroundsAction() { pickAndLoad("*.kof", loadForegroundLibrary); }
+
+void resetLibraries() {
+    installBuiltInFillPatterns();
+    ForegroundSet = ForegroundTable{};
+    foregroundNames = {};
+}
+
+}  // namespace kv

@@ -1,0 +1,118 @@
+// The fill pattern and foreground symbol libraries: the symbol table, the
+// foreground names, the loaders, the library search, the built-in contents
+// and the menu actions.
+//
+// Both library files are plain images of the tables, with no header:
+//   ".kob"  296 bytes: fill patterns 12..48, 8 rows each, top row first
+//   ".kof"  12150 bytes: symbols 1..81, 30 slots each, 5 bytes a slot
+// The fill patterns live in FillPatternSet (gui/graphics_startup.h), where
+// SetProgramFill reads them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gui/graphics_startup.h"
+#include "mapdata/map_data.h"
+
+namespace kv {
+
+// --- the symbol table ----------------------------------------------------
+
+// What the high four bits of a slot's first byte say it draws.
+enum SymbolKind : uint8_t { EmptySlot = 0, LineSlot = 1, CircleSlot = 2, RectangleSlot = 3, FloodFillSlot = 4 };
+
+// One drawing primitive on the symbol's 0..54 design grid (centre 27).
+//   line, rectangle: (x1, y1) to (x2, y2)
+//   circle:          centre (x1, y1), radius x2, y2 = 0
+//   flood fill:      seed (x1, y1), border colour x2, y2 = 0
+struct SymbolSlot {
+    uint8_t kindAndColour = 0;  // kind << 4 | colour; 0 = empty, skipped
+    uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+    uint8_t kind() const { return kindAndColour >> 4; }
+    uint8_t colour() const { return kindAndColour & 0x0F; }
+};
+static_assert(sizeof(SymbolSlot) == 5);
+
+inline constexpr int kSlotsPerSymbol = 30;
+inline constexpr int kSymbolCount = 81;      // numbers 1..81 are in the table
+inline constexpr int kLastDrawnSymbol = 80;  // 81 is never placed or drawn
+inline constexpr int kBuiltInSymbols = 40;
+
+struct ForegroundSymbol {
+    std::array<SymbolSlot, kSlotsPerSymbol> slots{};
+    SymbolSlot& slot(int n) { return slots[static_cast<size_t>(n - 1)]; }  // 1..30
+    const SymbolSlot& slot(int n) const { return slots[static_cast<size_t>(n - 1)]; }
+};
+
+// Symbols by their numbers 1..81, laid out exactly as the library file.
+struct ForegroundTable {
+    std::array<ForegroundSymbol, kSymbolCount> symbols{};
+    ForegroundSymbol& symbol(int n) { return symbols[static_cast<size_t>(n - 1)]; }
+    const ForegroundSymbol& symbol(int n) const { return symbols[static_cast<size_t>(n - 1)]; }
+};
+static_assert(sizeof(ForegroundTable) == 12150);
+
+extern ForegroundTable ForegroundSet;
+
+// The foreground names by symbol number 1..80 (entry 0 unused). They are not
+// part of the library file: symbols 1..40 carry built-in names, the rest none.
+extern std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
+
+// --- file layouts -------------------------------------------------------------
+
+inline constexpr uint32_t kFillLibraryBytes = (kLastUserFill - kFirstUserFill + 1) * 8;
+inline constexpr uint32_t kForegroundLibraryBytes = sizeof(ForegroundTable);
+static_assert(kFillLibraryBytes == 296);
+
+// --- loaders --------------------------------------------------------------------
+// Every loader clears libraryLoadFailed (key_file.h) at its start and sets
+// it when it fails. A missing or short file is never reported as a message.
+
+// Direct loaders: `name` is cut before its first "." (even one inside a
+// directory name) and ".kob" / ".kof" appended. A short file leaves the
+// bytes it had in the table and the rest as they were. On success the
+// name opened goes to map.fillLibraryName / map.foregroundLibraryName.
+void loadFillLibrary(const std::string& name);
+void loadForegroundLibrary(const std::string& name);
+
+// The names the searching loaders try, in order: `name`, the map's
+// directory, the current directory and the program's directory with the
+// bare name, the map's own name with the library extension `ext`, the bare
+// map name, the program's directory with the bare map name, and "default"
+// in the program's directory.
+std::array<std::string, 8> librarySearchNames(const std::string& name, const std::string& ext);
+
+// Try librarySearchNames in turn until one loads; when none does, install
+// the built-in contents and leave libraryLoadFailed set.
+void loadFillSearching(const std::string& name);
+void loadForegroundSearching(const std::string& name);
+
+// --- built-in contents --------------------------------------------------------
+
+// All 37 patterns zero, then patterns 12..24 given their built-in rows.
+void installBuiltInFillPatterns();
+// The whole table zero, then symbols 1..40 drawn; 41..81 stay empty.
+void installBuiltInSymbols();
+// Clears the 80 foreground names and sets the 40 built-in ones.
+void setBuiltInForegroundNames();
+
+// The built-in contents themselves (builtin_symbols.cpp).
+const std::array<ForegroundSymbol, kBuiltInSymbols>& builtInSymbols();
+const std::array<const char*, kBuiltInSymbols>& builtInSymbolNames();
+const std::array<graph::FillPatternType, 13>& builtInFillPatterns();  // patterns 12..24
+
+// --- menu actions -----------------------------------------------------------------
+
+// "Load Fillpatterns" and "Load Foregrounds": pick a ".kob" / ".kof" file,
+// listed by name, and load it directly (no search, no built-in fallback).
+void loadFillpatternsAction();
+void loadForegroundsAction();
+
+// Back to the program-start state: the built-in fill patterns, the symbol
+// table all zero, no foreground names.
+void resetLibraries();
+
+}  // namespace kv

@@ -1,0 +1,211 @@
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "dos/dos.h"
+#include "dos/files.h"
+#include "gui/message_box.h"
+#include "render/view_state.h"
+#include "shell/startup.h"
+
+namespace kv {
+
+uint8_t notesPreference = 1;
+uint8_t bigNotesPreference = 1;
+uint8_t roadWidthPreference = 1;
+uint8_t riverWidthPreference = 1;
+uint8_t monoPreference = 0;
+int32_t notesSetting = 0, linksSetting = 0;
+PrintSettings printSettings;
+
+namespace {
+
+constexpr int32_t kMaxCapacity = 32767;
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The whole text as a signed decimal number; false for anything else
+// (spaces, a fraction, trailing letters, too many digits).
+bool toWhole(std::string_view s, int32_t& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool toReal(std::string_view s, double& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// `yes` -> 1, `no` -> 2, anything else: not accepted.
+bool twoWay(const std::string& value, const char* yes, const char* no, uint8_t& pref) {
+    if (value == yes) pref = 1;
+    else if (value == no) pref = 2;
+    else return false;
+    return true;
+}
+
+bool flag(const std::string& value, bool& out) {
+    if (value == "TRUE") out = true;
+    else if (value == "FALSE") out = false;
+    else return false;
+    return true;
+}
+
+bool capacity(const std::string& value, int32_t& out) {
+    int32_t n = 0;
+    if (!toWhole(value, n) || n < 1 || n > kMaxCapacity) return false;
+    out = n;
+    return true;
+}
+
+bool positiveReal(const std::string& value, double& out) {
+    double v = 0;
+    if (!toReal(value, v) || !(v > 0)) return false;
+    out = v;
+    return true;
+}
+
+bool modRemap(const std::string& value) {
+    int32_t modifier = 0;
+    if (value.size() != 3 || !toWhole(std::string_view(value).substr(0, 2), modifier) || modifier < 1) return false;
+    const char d = value[2];
+    if (d >= '0' && d <= '9') printSettings.modRemap[static_cast<size_t>(modifier)] = static_cast<int8_t>(d - '0');
+    return true;
+}
+
+bool destination(const std::string& value) {
+    static constexpr std::string_view kPlaces[] = {"LPT1", "LPT2", "COM1", "COM2", "FILE"};
+    if (std::find(std::begin(kPlaces), std::end(kPlaces), value) == std::end(kPlaces)) return false;
+    printSettings.destination = lower(value);
+    return true;
+}
+
+bool containsUpper(const std::string& text, std::string_view part) {
+    return upper(text).find(part) != std::string::npos;
+}
+
+// The directory the settings file is looked for in, without a final "\";
+// empty when there is none (a program name without a directory part).
+std::string settingsDirectory() {
+    std::string dir = dos::getEnv("KORMAP");
+    if (!dir.empty()) {
+        if (dir.back() == '\\') dir.pop_back();
+        if (fileExists(dir + "\\kormap.ini")) return dir;
+    }
+    const std::string program = dos::paramStr(0);
+    const size_t end = program.find_last_of("\\:");
+    if (end == std::string::npos) return {};
+    dir = program.substr(0, end + 1);
+    if (dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
+}  // namespace
+
+bool applySettingLine(const std::string& line) {
+    const size_t first = line.find('=');
+    if (first == std::string::npos || first == 0) return false;
+    const std::string key = upper(std::string_view(line).substr(0, first));
+    const std::string value = upper(std::string_view(line).substr(line.rfind('=') + 1));
+
+    PrintSettings& p = printSettings;
+    if (key == "ONSCREENNOTES") return twoWay(value, "ON", "OFF", notesPreference);
+    if (key == "DISPLAYBIGNOTES") return twoWay(value, "ON", "OFF", bigNotesPreference);
+    if (key == "ROADWIDTH") return twoWay(value, "WIDE", "NARROW", roadWidthPreference);
+    if (key == "RIVERWIDTH") return twoWay(value, "WIDE", "NARROW", riverWidthPreference);
+    if (key == "MONOMODE") return twoWay(value, "ON", "OFF", monoPreference);
+    // N and L are the short forms the map loader's messages tell the user to give.
+    if (key == "NOTES" || key == "N") return capacity(value, notesSetting);
+    if (key == "LINKS" || key == "L") return capacity(value, linksSetting);
+    if (key == "MIN-SIZE") return positiveReal(value, p.minSize);
+    if (key == "FORCE-SIZE") return positiveReal(value, p.forceSize);
+    if (key == "PRINT-BLANK") return flag(value, p.printBlank);
+    if (key == "PRINT-LABELS") return flag(value, p.printLabels);
+    if (key == "OVERLAP") return flag(value, p.overlap);
+    if (key == "SHOW-TITLE") {
+        if (!flag(value, p.showTitle)) return false;
+        p.titleHeight = p.showTitle ? 50 : 0;
+        return true;
+    }
+    if (key == "SHOW-SCALE") return flag(value, p.showScale);
+    if (key == "PRINT-LEGEND") return flag(value, p.printLegend);
+    if (key == "DESTINATION") return destination(value);
+    if (key == "MODREMAP") return modRemap(value);
+    return false;
+}
+
+uint16_t readSettingsFile(const std::string& fileName) {
+    dos::TextFile file;
+    if (const int err = file.open(fileName)) return static_cast<uint16_t>(err);
+    bool good = true;
+    while (!file.eof()) {
+        std::string line;
+        if (file.readLine(line) != 0) break;
+        if (!applySettingLine(line) && (line.empty() || line.front() != '#')) good = false;
+    }
+    file.close();
+    if (!good) ShowError("Bad settings have been detected in your " + fileName + " file.");
+    return 0;
+}
+
+void readSettings() {
+    resetSettings();
+    view.notesOn = true;
+    view.bigNotesOn = true;
+    view.labelsOn = false;
+    view.gridOn = true;
+    view.redrawAll = true;
+    view.alphaLabels = true;
+    view.roadWidth = 3;
+    view.riverWidth = 3;
+
+    // Without a settings directory there is no file to read, but the
+    // parameters the user typed still count.
+    const std::string dir = settingsDirectory();
+    if (!dir.empty() && fileExists(dir + "\\kormap.ini")) {
+        readSettingsFile(dir + "\\kormap.ini");
+        const std::string program = dos::paramStr(0);
+        if (containsUpper(program, "KORPRINT")) readSettingsFile(dir + "\\korprint.ini");
+        if (containsUpper(program, "KORCONV")) readSettingsFile(dir + "\\korCONV.ini");
+    }
+
+    for (int i = 1; i <= dos::paramCount(); ++i) {
+        std::string param = dos::paramStr(i);
+        if (!param.empty() && param.front() == '/') param.erase(0, 1);
+        applySettingLine(param);
+    }
+}
+
+void resetSettings() {
+    notesPreference = 1;
+    bigNotesPreference = 1;
+    roadWidthPreference = 1;
+    riverWidthPreference = 1;
+    monoPreference = 0;
+    notesSetting = linksSetting = 0;
+    printSettings = PrintSettings{};
+}
+
+}  // namespace kv
