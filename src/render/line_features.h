@@ -1,0 +1,35 @@
+// Roads, rivers and borders: line features kept per location as bit sets of
+// directions (roads, rivers) or edges (borders).
+//
+// Direction k of a road or river runs from the location's centre to edge
+// midpoint k, and on the square grid directions 4 to 7 run to corners 1, 2,
+// 3 and 0. Border bit k is the edge from corner k to corner k + 1. Bits that
+// name nothing on the current grid are skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "render/view_state.h"
+
+namespace kv {
+
+inline constexpr int kRoadColour = 6;     // Brown
+inline constexpr int kRiverColour = 11;   // Bright_Cyan
+
+// Draws the location's rivers from `anchor` (its centre), in colour 11,
+// offset (+1, +1), or (+1, +3) above magnification 3. Uses the shape the
+// caller has just laid out for this location. Leaves a solid line of
+// thickness 1 and the entry colour.
+void drawRivers(int16_t column, int16_t row, ScreenPoint anchor);
+
+// Draws the location's roads from `anchor`, in colour 6, offset (-1, -1).
+// Lays the location out itself. Leaves a solid line of thickness 1 and the
+// entry colour.
+void drawRoads(int16_t column, int16_t row, ScreenPoint anchor);
+
+// Draws the location's borders, thick, in GetMaxColor; lays the location out
+// itself. Leaves a solid line of thickness 1 and the colour at GetMaxColor,
+// even when the location has no borders.
+void drawBorders(int16_t column, int16_t row);
+
+}  // namespace kv
