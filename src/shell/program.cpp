@@ -45,8 +45,10 @@ void runMainProgram() {
 
     defineMenus();
     showInfoScreen();
+    // The menu reads through readKey, so the one key hook steers the pointer
+    // in the menu, the dialogs and the viewer alike.
+    setKeyHook(mainKeyHook);
     crt::setMenuKeySource([] { return readKey(); });
-    crt::setMenuKeyHook(mainKeyHook);
     crt::setMenuDespatch(mainDespatch);
     crt::hideCursor();
     for (;;) {

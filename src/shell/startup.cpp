@@ -60,6 +60,7 @@ void resetModules() {
     resetPicker();  // its colours follow the text screen just set
     resetGraphicsStartup();
     RegisterBuiltInGraphics();
+    resetButtons();
     resetLibraries();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();

@@ -27,6 +27,10 @@ namespace g = graph;
 // What opening graphics takes from the heap before the capacities are
 // worked out: the library's 4096-byte work buffer (the drivers are built in).
 constexpr uint32_t kGraphicsBuffer = 4096;
+// The button table (24150 bytes in 8-byte blocks) is reserved before anything else.
+constexpr uint32_t kButtonTable = 24152;
+// What start-up has taken before it works out the capacities.
+constexpr uint32_t kTakenFirst = kButtonTable + kGraphicsBuffer;
 
 BiosKey ch(char c) { return biosKey(0, static_cast<uint8_t>(c)); }
 const BiosKey kEsc = biosKey(1, 27);
@@ -133,19 +137,19 @@ TEST_F(StartupTest, CapacitiesComeFromFreeMemoryAndTheSettings) {
         std::vector<std::string> params;
         uint16_t notes, links, locations;
     };
-    // F = memory - 4096. Notes F / 1068, links F / 1068 / 4, locations
+    // F = memory - kTakenFirst. Notes F / 1068, links F / 1068 / 4, locations
     // (F - 60 notes - 8 links - 25000) / 13.
     const Case cases[] = {
-        // 1095904 free: 1026 notes, 256 links capped at 255; 77485 locations capped.
-        {"default memory", 1'100'000, {}, 1026, 255, 32767},
-        // 195904 free: 183 notes, 45 links, (195904 - 10980 - 360 - 25000) / 13.
-        {"less memory", 200'000, {}, 183, 45, 12274},
-        {"notes given", 200'000, {"/NOTES=500"}, 500, 45, 10811},
-        {"links given", 200'000, {"LINKS=10"}, 183, 10, 12295},
+        // 1071752 free: 1003 notes, 250 links; 75736 locations capped.
+        {"default memory", 1'100'000, {}, 1003, 250, 32767},
+        // 171752 free: 160 notes, 40 links, (171752 - 9600 - 320 - 25000) / 13.
+        {"less memory", 200'000, {}, 160, 40, 10525},
+        {"notes given", 200'000, {"/NOTES=500"}, 500, 40, 8956},
+        {"links given", 200'000, {"LINKS=10"}, 160, 10, 10544},
         {"far more memory", 4'000'000'000u, {}, 1074, 255, 32767},
         {"settings beyond the tables", 1'100'000, {"/NOTES=30000", "/LINKS=30000"}, 1074, 255, 32767},
         // 31080 free: exactly 0 left for locations is a start, not a failure.
-        {"nothing left for locations", 31'080 + kGraphicsBuffer, {"/NOTES=100", "/LINKS=10"}, 100, 10, 0},
+        {"nothing left for locations", 31'080 + kTakenFirst, {"/NOTES=100", "/LINKS=10"}, 100, 10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,21 +237,23 @@ TEST_F(StartupTest, FailuresStopWithPlainLines) {
         uint32_t memory;
         std::vector<std::string> params;
         std::string lines;
+        int status = 0;
     };
     const Case cases[] = {
-        {"largest block below 10000", 9'000, {}, memoryLines},
+        {"largest block below 10000", 9'000 + kTakenFirst, {}, memoryLines},
+        {"no room for the button table", kButtonTable - 8, {}, "Insufficient heap memory to initialise graphics buttons\n", 101},
         // The largest block at exactly 10000 passes the check, and then
         // leaves nothing for the locations.
-        {"largest block of 10000", 10'000 + kGraphicsBuffer, {"/NOTES=1", "/LINKS=1"},
+        {"largest block of 10000", 10'000 + kTakenFirst, {"/NOTES=1", "/LINKS=1"},
          "Not enough memory for the NOTES and LINKS settings\n"},
         {"settings too large for memory", 60'000, {"/NOTES=1000"}, "Not enough memory for the NOTES and LINKS settings\n"},
-        {"forced driver without heap", 3'000, {"/c"},
+        {"forced driver without heap", kButtonTable + 3'000, {"/c"},
          "Insufficient heap memory to allocate graphics grdr.\nTerminating\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         out_.clear();
-        EXPECT_EQ(startWith(c.params, c.memory), 0);
+        EXPECT_EQ(startWith(c.params, c.memory), c.status);
         EXPECT_EQ(out_, c.lines);
     }
 }
@@ -271,8 +277,8 @@ TEST_F(StartupTest, PrintProgramHandsItsBufferOver) {
         {"buffer of 64 KB less one", 200'000, "", 65535},
         // 20000 are left after the buffer: too little for the capacities.
         {"what is free less 20000", 80'000, "Not enough memory for the NOTES and LINKS settings\n",
-         80'000 - kGraphicsBuffer - 20'000},
-        {"below 50000 free", 50'000 + kGraphicsBuffer - 8, noBuffer, 0},
+         80'000 - kTakenFirst - 20'000},
+        {"below 50000 free", 50'000 + kTakenFirst - 8, noBuffer, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +328,7 @@ TEST_F(DespatchTest, EveryActionFinishesTheMenuRunAndPutsTheScreenBack) {
     };
     const Case cases[] = {
         {99, {ch('x'), ch('n')}},  // "N" after a key that is not an answer
-        {5, {}},                   // no map loaded: nothing to view
+        {5, {kEsc}},               // no map loaded: the notice, answered by a key
         {1, {kEsc}},               // the file picker left without a choice
         {101, {kEsc}},
         {103, {kEsc}},

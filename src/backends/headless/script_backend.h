@@ -31,8 +31,10 @@ class ScriptBackend : public Backend {
 public:
     // When the program has polled this many times in a row without drawing
     // (and has taken every key), or this much virtual time has passed since
-    // the last input, it counts as idle.
-    static constexpr uint32_t kQuietPolls = 3;
+    // the last input, it counts as idle. A map redraw tests the keyboard
+    // before every location and a blank location may draw nothing, so a
+    // short run of quiet polls is not yet idle.
+    static constexpr uint32_t kQuietPolls = 256;
     static constexpr uint32_t kQuietPollsWithKeysWaiting = 1000;
     static constexpr uint64_t kIdleAfterMs = 1000;
 

@@ -78,8 +78,53 @@ void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) 
     drawLine(s, x1, y1, x2, y2, colour, st.line.pattern, st.line.thickness == ThickWidth, st.writeMode == XORPut);
 }
 
+namespace {
+
+// A solid thin line in copy mode with both ends inside the clip, by the same
+// walk as the general case below: most lines are of this kind, and short
+// ones (the strokes of small text) cost mostly their setting up.
+void walkSolidLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+    const int dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    if (xMajor ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = xMajor ? x2 - x1 : y2 - y1;
+    const int minor = xMajor ? y2 - y1 : x2 - x1;
+    const int step = minor < 0 ? -1 : 1;
+    const int dMinor = std::abs(minor);
+    int err = 2 * dMinor - major;
+    uint8_t* at = s.row(y1) + x1;
+    const ptrdiff_t majorStep = xMajor ? 1 : s.width;
+    const ptrdiff_t minorStep = xMajor ? step * static_cast<ptrdiff_t>(s.width) : step;
+    for (int i = 0;; ++i) {
+        *at = colour;
+        if (i == major) return;
+        if (err > 0) {
+            at += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * dMinor;
+        at += majorStep;
+    }
+}
+
+}  // namespace
+
 void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
               bool thick, bool xorMode) {
+    if (pattern == 0xFFFF && !thick && !xorMode && s.clip.contains(x1, y1) && s.clip.contains(x2, y2))
+        return walkSolidLine(s, x1, y1, x2, y2, colour);
+    if (x1 == x2 && y1 == y2 && !thick) {
+        // A single pixel, the first of the pattern: symbols drawn small and
+        // the dots of stroked text are many of these.
+        if ((pattern & 0x8000) && s.clip.contains(x1, y1)) {
+            uint8_t& p = s.row(y1)[x1];
+            p = xorMode ? static_cast<uint8_t>(p ^ colour) : colour;
+        }
+        return;
+    }
     const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
     // Always walk from the same end, so that a line and its reverse are the
     // same pixels: shared edges of neighbouring shapes coincide.
@@ -416,30 +461,51 @@ void FloodFill(int16_t x, int16_t y, uint16_t border) {
         marks.assign(cells, 0);
         generation = 1;
     }
-    auto open = [&](int px, int py) {
-        const size_t i = static_cast<size_t>(py) * static_cast<size_t>(s.width) + static_cast<size_t>(px);
-        return marks[i] != generation && s.px[i] != edge;
-    };
+    const size_t width = static_cast<size_t>(s.width);
     const Brush brush = currentBrush(s);
-    std::vector<PointType> stack;
-    stack.push_back(PointType{static_cast<int16_t>(sx), static_cast<int16_t>(sy)});
+    // A span to fill from a seed pixel, and the span of the row it was found
+    // from (dir rows back), which is filled already and need not be scanned
+    // again. Kept between fills: the symbols of a map redraw run thousands
+    // of small fills, and a fresh stack each time cost more than the filling.
+    struct Seed {
+        int x, y;
+        int parentLeft, parentRight;
+        int dir;  // 0: the first seed, no parent
+    };
+    static std::vector<Seed> stack;
+    stack.clear();
+    stack.push_back(Seed{sx, sy, 1, 0, 0});
     while (!stack.empty()) {
-        const PointType seed = stack.back();
+        const Seed seed = stack.back();
         stack.pop_back();
         const int py = seed.y;
-        if (!open(seed.x, py)) continue;
+        const uint8_t* pixels = s.px + static_cast<size_t>(py) * width;
+        uint16_t* mark = marks.data() + static_cast<size_t>(py) * width;
+        auto open = [&](int px) { return mark[px] != generation && pixels[px] != edge; };
+        if (!open(seed.x)) continue;
         int left = seed.x, right = seed.x;
-        while (left > s.clip.x1 && open(left - 1, py)) --left;
-        while (right < s.clip.x2 && open(right + 1, py)) ++right;
-        uint16_t* mark = marks.data() + static_cast<size_t>(py) * static_cast<size_t>(s.width);
+        while (left > s.clip.x1 && open(left - 1)) --left;
+        while (right < s.clip.x2 && open(right + 1)) ++right;
         std::fill(mark + left, mark + right + 1, generation);
         fillSpan(s, py, left, right, brush);
-        for (int ny : {py - 1, py + 1}) {
+        for (int dir : {-1, 1}) {
+            const int ny = py + dir;
             if (ny < s.clip.y1 || ny > s.clip.y2) continue;
-            for (int px = left; px <= right; ++px) {
-                if (!open(px, ny)) continue;
-                stack.push_back(PointType{static_cast<int16_t>(px), static_cast<int16_t>(ny)});
-                while (px <= right && open(px, ny)) ++px;
+            const uint8_t* nPixels = s.px + static_cast<size_t>(ny) * width;
+            const uint16_t* nMark = marks.data() + static_cast<size_t>(ny) * width;
+            auto nOpen = [&](int px) { return nMark[px] != generation && nPixels[px] != edge; };
+            auto scan = [&](int from, int to) {
+                for (int px = from; px <= to; ++px) {
+                    if (!nOpen(px)) continue;
+                    stack.push_back(Seed{px, ny, left, right, dir});
+                    while (px <= to && nOpen(px)) ++px;
+                }
+            };
+            if (seed.dir != 0 && dir == -seed.dir) {
+                scan(left, std::min(right, seed.parentLeft - 1));
+                scan(std::max(left, seed.parentRight + 1), right);
+            } else {
+                scan(left, right);
             }
         }
     }

@@ -1,7 +1,9 @@
 // Text: the 8 x 8 bitmap font and the stroked Small and Triplex fonts, with
 // the nine justifications and both directions.
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "graph/detail.h"
 #include "graph/graph.h"
@@ -27,6 +29,7 @@ struct Metrics {
     const StrokeFont* font = nullptr;  // nullptr: the bitmap font
     int size = 1;                      // bitmap pixel size
     int numX = 1, denX = 1, numY = 1, denY = 1;  // stroked font units to pixels
+    int standardSize = -1;  // 0..19 for the two stroked fonts at sizes 1..10; -1 otherwise
 };
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -51,6 +54,7 @@ Metrics metrics() {
     } else {
         m.numX = m.numY = kSizeTwelfths[std::min<int>(t.charSize, 10) - 1];
         m.denX = m.denY = units;
+        m.standardSize = (t.font == TriplexFont ? 10 : 0) + std::min<int>(t.charSize, 10) - 1;
     }
     return m;
 }
@@ -62,10 +66,126 @@ const StrokeGlyph& glyphOf(const StrokeFont& f, uint8_t ch) {
 
 int advance(const Metrics& m, const StrokeGlyph& g) { return scaled(g.right - g.left, m.numX, m.denX); }
 
+// A stroked font at one character size: every glyph's advance and points in
+// pixels, worked out once. Notes and labels measure and write many short
+// texts at a handful of sizes; scaling each point on every call cost more
+// than drawing it. A line covers the same pixels wherever it is drawn, so
+// each glyph also keeps the pixels its strokes cover when written
+// horizontally, and such text is copied rather than stroked.
+struct ScaledPoint {
+    enum Op : uint8_t { Move, Stroke, Dot };
+    int tx, ty;  // from the glyph's left edge and the capital top
+    Op op;
+};
+struct GlyphPixel {
+    int16_t x, y;  // from the glyph's left edge and the capital top
+};
+struct ScaledGlyph {
+    int advance = 0;
+    std::vector<ScaledPoint> points;
+    bool copied = false;  // `pixels` stand for the strokes
+    std::vector<GlyphPixel> pixels;
+    int left = 0, top = 0, right = -1, bottom = -1;  // the pixels' bounds
+};
+struct ScaledFont {
+    const StrokeFont* font = nullptr;
+    int numX = 0, denX = 0, numY = 0, denY = 0;
+    std::array<ScaledGlyph, 256> glyphs;
+};
+
+// Strokes the glyph once, as drawStroked would, onto a scratch raster that
+// just holds it, and keeps the pixels that were set.
+void rasterise(ScaledGlyph& g) {
+    g.copied = false;
+    g.pixels.clear();
+    if (g.points.empty()) {
+        g.copied = true;
+        return;
+    }
+    // The first point must lift the pen: a stroke into it would start from
+    // wherever the previous glyph ended on the screen.
+    if (g.points.front().op == ScaledPoint::Stroke) return;
+    int x1 = g.points[0].tx, x2 = x1, y1 = g.points[0].ty, y2 = y1;
+    for (const ScaledPoint& pt : g.points) {
+        x1 = std::min(x1, pt.tx);
+        x2 = std::max(x2, pt.tx);
+        y1 = std::min(y1, pt.ty);
+        y2 = std::max(y2, pt.ty);
+    }
+    const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    std::vector<uint8_t> scratch(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    Surface r;
+    r.px = scratch.data();
+    r.width = w;
+    r.height = h;
+    r.clip = Clip{0, 0, w - 1, h - 1};
+    int px = 0, py = 0;
+    for (const ScaledPoint& pt : g.points) {
+        const int sx = pt.tx - x1, sy = pt.ty - y1;
+        if (pt.op == ScaledPoint::Stroke)
+            drawLine(r, px, py, sx, sy, 1, 0xFFFF, false, false);
+        else if (pt.op == ScaledPoint::Dot)
+            drawLine(r, sx, sy, sx, sy, 1, 0xFFFF, false, false);
+        px = sx;
+        py = sy;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (scratch[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)])
+                g.pixels.push_back({static_cast<int16_t>(x + x1), static_cast<int16_t>(y + y1)});
+    g.left = x1;
+    g.top = y1;
+    g.right = x2;
+    g.bottom = y2;
+    g.copied = true;
+}
+
+void scaleFont(ScaledFont& f, const Metrics& m) {
+    f.font = m.font;
+    f.numX = m.numX;
+    f.denX = m.denX;
+    f.numY = m.numY;
+    f.denY = m.denY;
+    for (int ch = 0; ch < 256; ++ch) {
+        const StrokeGlyph& g = glyphOf(*m.font, static_cast<uint8_t>(ch));
+        ScaledGlyph& out = f.glyphs[static_cast<size_t>(ch)];
+        out.advance = advance(m, g);
+        out.points.clear();
+        for (size_t k = 0; k < g.points.size(); ++k) {
+            const StrokeGlyph::Point& pt = g.points[k];
+            const bool lone = pt.penUp && (k + 1 == g.points.size() || g.points[k + 1].penUp);
+            out.points.push_back({scaled(pt.x - g.left, m.numX, m.denX), scaled(pt.y - StrokeFont::kCapTop, m.numY, m.denY),
+                                  !pt.penUp ? ScaledPoint::Stroke : lone ? ScaledPoint::Dot : ScaledPoint::Move});
+        }
+        rasterise(out);
+    }
+}
+
+// The scaled font for these metrics: the two fonts at the ten sizes each
+// have a place of their own, and a few user sizes share a small cache.
+const ScaledFont& scaledFont(const Metrics& m) {
+    if (m.standardSize >= 0) {
+        static std::array<ScaledFont, 20> standard;
+        ScaledFont& f = standard[static_cast<size_t>(m.standardSize)];
+        if (f.font == nullptr) scaleFont(f, m);
+        return f;
+    }
+    static std::array<ScaledFont, 4> user;
+    static size_t nextSlot = 0;
+    for (const ScaledFont& f : user)
+        if (f.font == m.font && f.numX == m.numX && f.denX == m.denX && f.numY == m.numY && f.denY == m.denY)
+            return f;
+    ScaledFont& f = user[nextSlot];
+    nextSlot = (nextSlot + 1) % user.size();
+    scaleFont(f, m);
+    return f;
+}
+
 int widthOf(const Metrics& m, const std::string& s) {
     if (!m.font) return 8 * m.size * static_cast<int>(s.size());
+    const ScaledFont& f = scaledFont(m);
     int w = 0;
-    for (char ch : s) w += advance(m, glyphOf(*m.font, static_cast<uint8_t>(ch)));
+    for (char ch : s) w += f.glyphs[static_cast<uint8_t>(ch)].advance;
     return w;
 }
 
@@ -128,25 +248,38 @@ void drawBitmap(const Surface& s, const Placement& p, const Metrics& m, const st
     }
 }
 
+void strokeGlyph(const Surface& s, const Placement& p, const ScaledGlyph& g, int pen, uint8_t c) {
+    int px = 0, py = 0;
+    for (const ScaledPoint& pt : g.points) {
+        const int tx = pen + pt.tx, ty = pt.ty;
+        const int sx = p.x(tx, ty), sy = p.y(tx, ty);
+        if (pt.op == ScaledPoint::Stroke)
+            drawLine(s, px, py, sx, sy, c, 0xFFFF, false, false);
+        else if (pt.op == ScaledPoint::Dot)
+            drawLine(s, sx, sy, sx, sy, c, 0xFFFF, false, false);
+        px = sx;
+        py = sy;
+    }
+}
+
+void copyGlyph(const Surface& s, const ScaledGlyph& g, int x, int y, uint8_t c) {
+    if (s.clip.contains(x + g.left, y + g.top) && s.clip.contains(x + g.right, y + g.bottom)) {
+        for (const GlyphPixel& q : g.pixels) s.row(y + q.y)[x + q.x] = c;
+    } else {
+        for (const GlyphPixel& q : g.pixels) s.plot(x + q.x, y + q.y, c);
+    }
+}
+
 void drawStroked(const Surface& s, const Placement& p, const Metrics& m, const std::string& str, uint8_t c) {
+    const ScaledFont& f = scaledFont(m);
     int pen = 0;
     for (char ch : str) {
-        const StrokeGlyph& g = glyphOf(*m.font, static_cast<uint8_t>(ch));
-        int px = 0, py = 0;
-        for (size_t k = 0; k < g.points.size(); ++k) {
-            const StrokeGlyph::Point& pt = g.points[k];
-            const int tx = pen + scaled(pt.x - g.left, m.numX, m.denX);
-            const int ty = scaled(pt.y - StrokeFont::kCapTop, m.numY, m.denY);
-            const int sx = p.x(tx, ty), sy = p.y(tx, ty);
-            const bool lone = pt.penUp && (k + 1 == g.points.size() || g.points[k + 1].penUp);
-            if (!pt.penUp)
-                drawLine(s, px, py, sx, sy, c, 0xFFFF, false, false);
-            else if (lone)
-                drawLine(s, sx, sy, sx, sy, c, 0xFFFF, false, false);
-            px = sx;
-            py = sy;
-        }
-        pen += advance(m, g);
+        const ScaledGlyph& g = f.glyphs[static_cast<uint8_t>(ch)];
+        if (g.copied && !p.vertical)
+            copyGlyph(s, g, p.left + pen, p.top, c);
+        else
+            strokeGlyph(s, p, g, pen, c);
+        pen += g.advance;
     }
 }
 

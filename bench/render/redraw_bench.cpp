@@ -1,0 +1,119 @@
+// A full redraw of the 640 x 480 view of a busy map: every location has a
+// tile with a fill and a symbol, roads, a river and a note, and notes are
+// shown. A second symbol of the location's own (the foreground layer) is the
+// "layer" variant. Targets: under 3 ms at magnification 1 (2009
+// locations on squares) and under 1 ms at magnification 4.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "dos/heap.h"
+#include "graph/graph.h"
+#include "gui/graphics_startup.h"
+#include "machine/machine.h"
+#include "mapdata/libraries.h"
+#include "mapdata/map_data.h"
+#include "render/redraw.h"
+#include "render/view_state.h"
+#include "viewer/pointer.h"
+
+namespace {
+
+constexpr uint16_t kWidth = 60, kHeight = 60;
+constexpr int kNotes = 8;
+
+struct BusyMap {
+    std::vector<uint8_t> tile, foreground, modifier, roads, rivers, borders;
+    std::vector<uint16_t> noteRef;
+    std::vector<kv::PString<60>> notes;
+
+    BusyMap() {
+        const size_t cells = size_t{kWidth} * kHeight + 1;
+        tile.assign(cells, 0);
+        foreground.assign(cells, 0);
+        modifier.assign(cells, 0);
+        roads.assign(cells, 0);
+        rivers.assign(cells, 0);
+        borders.assign(cells, 0);
+        noteRef.assign(cells, 0);
+        notes.assign(kNotes + 1, {});
+        const char* texts[kNotes] = {"#Town", "#Harbour", "@Keep", "*Capital", "#Ford", "+Abbey", "#Mill", "#Pass"};
+        for (int i = 0; i < kNotes; ++i) notes[i + 1].set(texts[i]);
+
+        // Twenty tiles over the twelve standard fills and the built-in user
+        // patterns, each with one of the built-in symbols.
+        for (uint8_t t = 1; t <= 20; ++t) {
+            kv::TileDefinition& d = kv::map.tileKey[t];
+            d.fillPattern = static_cast<uint8_t>(t <= 11 ? t : 12 + (t - 12));
+            d.fillColour = static_cast<uint8_t>(1 + t % 15);
+            d.foregroundSymbol = static_cast<uint8_t>(1 + (t * 7) % 40);
+            d.foregroundColour = static_cast<uint8_t>(t % 3 == 0 ? 16 : t % 16);
+        }
+        for (int i = 1; i < static_cast<int>(cells); ++i) {
+            tile[i] = static_cast<uint8_t>(1 + i % 20);
+            roads[i] = static_cast<uint8_t>(0x11 << (i % 4));  // a through road
+            rivers[i] = static_cast<uint8_t>(1u << (i % 8));
+            noteRef[i] = static_cast<uint16_t>(1 + i % kNotes);
+        }
+        kv::map.width = kWidth;
+        kv::map.height = kHeight;
+        kv::map.tile = tile.data();
+        kv::map.foreground = foreground.data();
+        kv::map.modifier = modifier.data();
+        kv::map.roads = roads.data();
+        kv::map.rivers = rivers.data();
+        kv::map.borders = borders.data();
+        kv::map.noteRef = noteRef.data();
+        kv::map.notes = notes.data();
+        kv::map.noteCount = kNotes;
+        kv::map.maxNoteEntries = kNotes;
+        kv::map.mapName = "WORLD";
+    }
+    ~BusyMap() {
+        kv::map = kv::MapData{};
+    }
+};
+
+void openVga() {
+    kv::installMachine(kv::makeBareMachine());
+    kv::dos::heap().reset(200000);
+    kv::graph::resetGraph();
+    kv::graph::setDetectedAdapter(kv::graph::Adapter::VGA);
+    kv::GraphDriver = kv::graph::VGA;
+    kv::GraphMode = kv::graph::VGAHi;
+    kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
+    kv::resetViewState();
+    kv::resetPointerModule();
+    kv::resetLibraries();
+    kv::installBuiltInSymbols();
+    kv::view.buttonHeight = 30;
+}
+
+void RedrawBusyMap(benchmark::State& state) {
+    openVga();
+    BusyMap busy;
+    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
+    kv::view.originColumn = kv::view.originRow = 1;
+    kv::view.notesOn = true;
+    if (state.range(2) != 0)
+        for (size_t i = 1; i < busy.foreground.size(); ++i) busy.foreground[i] = static_cast<uint8_t>(1 + (i * 3) % 40);
+    kv::redrawMap();  // as after the first redraw of a session: caches warm
+    for (auto _ : state) {
+        kv::redrawMap();
+        benchmark::DoNotOptimize(kv::machine().video.frame.data());
+    }
+    state.counters["locations"] = kv::view.visibleColumns * kv::view.visibleRows;
+}
+BENCHMARK(RedrawBusyMap)
+    ->ArgNames({"mag", "kind", "layer"})
+    ->Args({1, 1, 0})
+    ->Args({1, 2, 0})
+    ->Args({1, 1, 1})
+    ->Args({4, 1, 0})
+    ->Args({4, 2, 0})
+    ->Args({4, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
