@@ -143,6 +143,8 @@ public:
         if (!saved_) release();
         outline(!saved_ || !greySketch());
     }
+    ViewingBox(const ViewingBox&) = delete;
+    ViewingBox& operator=(const ViewingBox&) = delete;
 
     void erase() {
         if (!saved_) return outline(true);

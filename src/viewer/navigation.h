@@ -83,8 +83,9 @@ MapLocation overviewOrigin(const OverviewLayout& layout, int16_t bx, int16_t by)
 // was. Asks for a redraw either way.
 void overviewZoom();
 
-// Program start: nothing of these commands is kept between them, so this
-// only puts the pointer's keyboard clamp back to its start-up state.
+// Program start. The commands keep nothing between one use and the next
+// (the pointer limits they change are whole-screen again when they
+// return), so there is nothing to put back yet.
 void resetNavigation();
 
 }  // namespace kv

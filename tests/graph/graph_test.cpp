@@ -642,6 +642,27 @@ TEST_F(Graph, BitmapTextClipsWholeCharacters) {
     EXPECT_EQ(inkBox().x2, 19);
 }
 
+TEST_F(Graph, StrokedTextAtAViewportEdgeIsTheWholeTextCut) {
+    // Glyphs partly outside the clip take the careful way; the pixels inside
+    // must be those of the same text drawn in the open.
+    openVga();
+    for (uint16_t font : {SmallFont, TriplexFont}) {
+        SCOPED_TRACE(font);
+        clearScreen();
+        SetTextStyle(font, HorizDir, 3);
+        OutTextXY(30, 37, "Clip@gW");
+        Pixels inside;
+        for (const auto& p : pixelsOf(15))
+            if (p.first >= 50 && p.first <= 70 && p.second >= 40 && p.second <= 45) inside.insert(p);
+        ASSERT_FALSE(inside.empty());
+        clearScreen();
+        SetViewPort(50, 40, 70, 45, ClipOn);
+        OutTextXY(-20, -3, "Clip@gW");
+        SetViewPort(0, 0, 639, 479, ClipOn);
+        EXPECT_EQ(pixelsOf(15), inside);
+    }
+}
+
 TEST_F(Graph, MissingFontsFallBackToTheBitmapFont) {
     openVga();
     SetTextStyle(GothicFont, HorizDir, 3);

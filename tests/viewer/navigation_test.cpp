@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +45,6 @@ Input mouseAt(int16_t x, int16_t y, uint16_t buttons) { return Input{false, 0, x
 // wait that cannot finish fails the test instead of hanging it.
 class UserBackend : public Backend {
 public:
-    std::vector<Input> inputs;
-
     void pump(bool) override {
         Machine& m = machine();
         if (m.keysBuffered() != 0 || ++polls_ < kPollsBetweenInputs) return;
@@ -77,6 +76,7 @@ public:
 
 private:
     static constexpr int kPollsBetweenInputs = 20, kPollsAfterTheLast = 200000;
+    std::vector<Input> inputs;
     size_t next_ = 0;
     int polls_ = 0;
     uint64_t clock_ = 0;
@@ -493,6 +493,31 @@ TEST_F(Navigation, OverviewFromTheKeyboard) {
         view.originColumn = 7;
         view.originRow = 3;
     }
+}
+
+// With no memory left for the strips under the box, it is drawn and taken
+// away in XOR mode: the sketch comes back whole.
+TEST_F(Navigation, OverviewBoxWithoutMemory) {
+    useMap(40, 30);
+    std::fill(tile.begin(), tile.end(), uint8_t{1});
+    view.magnificationX = view.magnificationY = 4;
+    redrawMap();
+    pointer.x = 200;
+    pointer.y = 200;
+    void* rest = dos::heap().getMem(dos::heap().memAvail() - dos::Heap::kGranule);
+    ASSERT_NE(rest, nullptr);
+    user->play(join({times(3, kLeft), keys({kEnter})}));
+    ASSERT_NO_THROW(overviewZoom());
+    dos::heap().freeMem(rest);
+    // The box's last corner was (171, 201): its left edge lay on the grey
+    // outline at x = 171, its top edge on the blank between the outlines
+    // at y = 191 and 204 (the pointer is back at (170, 200), over the
+    // box's corner).
+    EXPECT_EQ(view.originColumn, 14);
+    EXPECT_EQ(view.originRow, 15);
+    EXPECT_EQ(at(171, 230), 7);
+    EXPECT_EQ(at(180, 201), 0);
+    EXPECT_EQ(at(180, 204), 7);
 }
 
 TEST_F(Navigation, OverviewWithTheMouse) {
