@@ -22,9 +22,14 @@
 #include "mapdata/map_loader.h"
 #include "mapdata/key_file.h"
 #include "picker/pick_file.h"
+#include "render/map_mode.h"
+#include "render/paint.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
+#include "viewer/button_bars.h"
+#include "viewer/navigation.h"
 #include "viewer/pointer.h"
+#include "viewer/readout.h"
 #include "viewer/viewer.h"
 
 namespace kv {
@@ -71,6 +76,12 @@ void resetModules() {
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
+    resetMapMode();
+    resetPaint();
+    resetButtonBars();
+    resetReadout();
+    resetNavigation();
+    resetViewer();
 }
 
 void openGraphicsOnce() {
