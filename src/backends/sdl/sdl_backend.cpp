@@ -27,6 +27,10 @@ constexpr uint64_t kFrameMs = 17;
 // nothing happens, since every wake-up costs a round of the display server's
 // queue and an idle program polls without end.
 constexpr uint64_t kIdleWaitFirstMs = 5, kIdleWaitMaxMs = 40;
+// A poll that drew nothing is not yet an idle program: a map redraw tests
+// the keyboard before every location and many locations draw nothing in
+// the border and note passes. Only this many quiet polls in a row wait.
+constexpr uint32_t kQuietPollsBeforeWait = 256;
 constexpr uint64_t kNever = ~0ull;
 
 // The PC speaker as a quiet square wave.
@@ -219,6 +223,7 @@ private:
     BlinkPhase shownPhase_;
     uint64_t lastPump_ = kNever;
     uint64_t idleWait_ = kIdleWaitFirstMs;
+    uint32_t quietPolls_ = 0;
 
     bool expectText_ = false;  // a printable key went down; its character comes as text input
     uint8_t textScan_ = 0;
@@ -319,7 +324,8 @@ void SdlBackend::present() {
 void SdlBackend::pump(bool mayWait) {
     renderIfDue();
     const uint64_t t = now();
-    if (mayWait) {
+    quietPolls_ = mayWait ? quietPolls_ + (quietPolls_ < kQuietPollsBeforeWait) : 0;
+    if (quietPolls_ >= kQuietPollsBeforeWait) {
         const uint64_t until = std::min(nextRender(t), t + idleWait_);
         if (handleEvents(until > t ? until - t : 0))
             idleWait_ = kIdleWaitFirstMs;
