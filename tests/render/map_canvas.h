@@ -16,6 +16,7 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
+#include "support/map_layers.h"
 
 namespace kv {
 
@@ -41,31 +42,11 @@ protected:
         view.magnificationX = view.magnificationY = 2;
         view.originColumn = view.originRow = 1;
 
-        const size_t cells = size_t{kWidth} * kHeight + 1;
-        for (auto* layer : {&tile, &foreground, &modifier, &roads, &rivers, &borders}) layer->assign(cells, 0);
-        noteRefs.assign(cells, 0);
-        notes.assign(kNotes + 1, {});
-        map.width = kWidth;
-        map.height = kHeight;
-        map.tile = tile.data();
-        map.foreground = foreground.data();
-        map.modifier = modifier.data();
-        map.roads = roads.data();
-        map.rivers = rivers.data();
-        map.borders = borders.data();
-        map.noteRef = noteRefs.data();
-        map.notes = notes.data();
-        map.noteCount = 0;
-        map.maxNoteEntries = kNotes;
+        layers.lend(kWidth, kHeight, kNotes, 0);
     }
 
     void TearDown() override {
-        map.tile = map.foreground = map.modifier = map.roads = map.rivers = map.borders = nullptr;
-        map.noteRef = nullptr;
-        map.notes = nullptr;
-        map.width = map.height = 0;
-        map.noteCount = 0;
-        map.maxNoteEntries = 0;
+        testing::MapLayers::takeBack();
         graph::resetGraph();
         resetGraphicsStartup();
         resetViewState();
@@ -101,9 +82,15 @@ protected:
         graph::OutTextXY(x, y, text);
     }
 
-    std::vector<uint8_t> tile, foreground, modifier, roads, rivers, borders;
-    std::vector<uint16_t> noteRefs;
-    std::vector<PString<60>> notes;
+    testing::MapLayers layers;
+    std::vector<uint8_t>& tile = layers.tile;
+    std::vector<uint8_t>& foreground = layers.foreground;
+    std::vector<uint8_t>& modifier = layers.modifier;
+    std::vector<uint8_t>& roads = layers.roads;
+    std::vector<uint8_t>& rivers = layers.rivers;
+    std::vector<uint8_t>& borders = layers.borders;
+    std::vector<uint16_t>& noteRefs = layers.noteRefs;
+    std::vector<PString<60>>& notes = layers.notes;
 };
 
 }  // namespace kv

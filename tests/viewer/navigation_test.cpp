@@ -15,6 +15,7 @@
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
+#include "support/map_layers.h"
 #include "viewer/navigation.h"
 #include "viewer/pointer.h"
 #include "viewer/readout.h"
@@ -126,10 +127,7 @@ protected:
     }
 
     void TearDown() override {
-        map.tile = map.foreground = map.modifier = map.roads = map.rivers = map.borders = nullptr;
-        map.linkRef = map.noteRef = nullptr;
-        map.notes = nullptr;
-        map.linkNames = nullptr;
+        testing::MapLayers::takeBack();
         clearMap();
         resetPointerModule();
         resetKeyboardModule();
@@ -140,27 +138,8 @@ protected:
 
     // An empty map of this size at magnification 1, origin (1, 1), drawn.
     void useMap(uint16_t width, uint16_t height) {
-        const size_t cells = size_t{width} * height + 1;
-        for (auto* layer : {&tile, &foreground, &modifier, &roads, &rivers, &borders}) layer->assign(cells, 0);
-        linkRefs.assign(cells, 0);
-        noteRefs.assign(cells, 0);
-        notes.assign(2, {});
-        linkNames.assign(2, {});
-        map.width = width;
-        map.height = height;
+        layers.lend(width, height, 1, 1);
         map.mapName = "TEST";
-        map.tile = tile.data();
-        map.foreground = foreground.data();
-        map.modifier = modifier.data();
-        map.roads = roads.data();
-        map.rivers = rivers.data();
-        map.borders = borders.data();
-        map.linkRef = linkRefs.data();
-        map.noteRef = noteRefs.data();
-        map.notes = notes.data();
-        map.linkNames = linkNames.data();
-        map.maxNoteEntries = 1;
-        map.maxLinkEntries = 1;
         view.magnificationX = view.magnificationY = 1;
         view.originColumn = view.originRow = 1;
         redrawMap();
@@ -188,10 +167,10 @@ protected:
     static uint8_t at(int x, int y) { return machine().video.frame[static_cast<size_t>(y) * machine().video.width + x]; }
 
     UserBackend* user = nullptr;
-    std::vector<uint8_t> tile, foreground, modifier, roads, rivers, borders;
-    std::vector<uint16_t> linkRefs, noteRefs;
-    std::vector<PString<60>> notes;
-    std::vector<PString<8>> linkNames;
+    testing::MapLayers layers;
+    std::vector<uint8_t>& tile = layers.tile;
+    std::vector<uint16_t>& linkRefs = layers.linkRefs;
+    std::vector<uint16_t>& noteRefs = layers.noteRefs;
 };
 
 // --- scrolling ------------------------------------------------------------------
