@@ -154,22 +154,6 @@ void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, 
     const int step = minor < 0 ? -1 : 1;
     const int dMinor = std::abs(minor);
     int err = 2 * dMinor - major;
-    if (inside && pattern == 0xFFFF && !thick && !xorMode) {
-        // The common case, a plain line on the screen: walk a pointer.
-        uint8_t* at = s.row(y1) + x1;
-        const ptrdiff_t majorStep = xMajor ? 1 : s.width;
-        const ptrdiff_t minorStep = xMajor ? step * static_cast<ptrdiff_t>(s.width) : step;
-        for (int i = 0;; ++i) {
-            *at = colour;
-            if (i == major) return;
-            if (err > 0) {
-                at += minorStep;
-                err -= 2 * major;
-            }
-            err += 2 * dMinor;
-            at += majorStep;
-        }
-    }
     int x = x1, y = y1;
     for (int i = 0; i <= major; ++i) {
         if ((pattern >> (15 - (i & 15))) & 1) plot(x, y);
