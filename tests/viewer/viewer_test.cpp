@@ -308,7 +308,9 @@ TEST_F(ViewerTest, MagnificationKeys) {
         press(c.scan, static_cast<uint8_t>(c.ch));
         EXPECT_EQ(view.magnificationX, c.after) << c.ch << " at " << c.before;
         EXPECT_EQ(view.magnificationY, c.after) << c.ch << " at " << c.before;
-        if (c.before == c.after && c.ch != '0') EXPECT_EQ(machine().drawCount(), drawn) << "redrawn: " << c.ch;
+        if (c.before == c.after && c.ch != '0') {
+            EXPECT_EQ(machine().drawCount(), drawn) << "redrawn: " << c.ch;
+        }
     }
 }
 
