@@ -77,6 +77,10 @@ void loadKeyFile(const std::string& name) {
     if (file.open(fileName) != dos::kOk || file.read(&key, sizeof key, &got) != dos::kOk || got != sizeof key) {
         libraryLoadFailed = true;
     } else {
+        // A name's length byte is kept within its 15 places, as the map
+        // loader keeps those of the map's own key.
+        for (TileDefinition& t : key)
+            if (t.name.length > 15) t.name.length = 15;
         map.tileKey = key;
         // An older key file ends after the key: the current libraries stay.
         std::string library;
