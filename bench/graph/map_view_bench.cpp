@@ -3,6 +3,11 @@
 // map redraw paints them. The target is well under a millisecond per view.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "machine/machine.h"
@@ -54,23 +59,48 @@ int paintSquares() {
     return cells;
 }
 
-template <int (*Paint)()>
-void BM_MapView(benchmark::State& state) {
+void BM_MapView(benchmark::State& state, int (*paint)(), const char* reference) {
     openVga();
     SetViewPort(0, 0, 639 - 95, 479 - 20, ClipOn);
     int cells = 0;
     for (auto _ : state) {
         ClearViewPort();
-        cells = Paint();
+        cells = paint();
         benchmark::DoNotOptimize(kv::machine().video.frame.data());
     }
     state.counters["cells"] = cells;
     state.counters["ns_per_cell"] =
         benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
+    state.SetLabel(std::string("vs ") + reference);
 }
 
-BENCHMARK(BM_MapView<paintHexagons>)->Name("HexagonView640x480")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapView<paintSquares>)->Name("SquareView640x480")->Unit(benchmark::kMicrosecond);
+// Reference: the same number of 10 x 10 cells filled with memset, row by
+// row, into a framebuffer of the screen's size (one byte a pixel).
+template <int Rows>
+void BM_MemsetCells(benchmark::State& state) {
+    std::vector<uint8_t> frame(640 * 480);
+    for (auto _ : state) {
+        std::memset(frame.data(), 0, frame.size());
+        for (int u = 0; u < kColumns; ++u)
+            for (int v = 0; v < Rows; ++v) {
+                const int l = 20 + 10 * u, t = 10 + (Rows == kHexRows ? 7 : 10) * v;
+                for (int y = t; y < t + 10; ++y)
+                    std::memset(&frame[size_t(y) * 640 + size_t(l)], (u + v) % 15 + 1, 10);
+            }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["cells"] = kColumns * Rows;
+}
+
+BENCHMARK_CAPTURE(BM_MapView, hex, paintHexagons, "MemsetHexagonCells")
+    ->Name("HexagonView640x480")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MapView, square, paintSquares, "MemsetSquareCells")
+    ->Name("SquareView640x480")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetCells<kHexRows>)->Name("MemsetHexagonCells")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetCells<kSquareRows>)->Name("MemsetSquareCells")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -52,9 +52,10 @@ void BM_KeyWaitingIdle(benchmark::State& state) {
     const uint64_t before = gAllocations;
     for (auto _ : state) benchmark::DoNotOptimize(m.keyWaiting());
     reportAllocations(state, before);
+    state.SetLabel("vs FunctionPointerCall");
     kv::installMachine(nullptr);
 }
-BENCHMARK(BM_KeyWaitingIdle);
+BENCHMARK(BM_KeyWaitingIdle)->Name("KeyWaitingIdle");
 
 // A program that draws between polls while the script waits for it to be idle.
 void BM_KeyWaitingWhileDrawing(benchmark::State& state) {
@@ -66,8 +67,19 @@ void BM_KeyWaitingWhileDrawing(benchmark::State& state) {
         benchmark::DoNotOptimize(m.keyWaiting());
     }
     reportAllocations(state, before);
+    state.SetLabel("vs FunctionPointerCall");
     kv::installMachine(nullptr);
 }
-BENCHMARK(BM_KeyWaitingWhileDrawing);
+BENCHMARK(BM_KeyWaitingWhileDrawing)->Name("KeyWaitingWhileDrawing");
+
+// Reference: the cheapest thing a poll could be, one call through a pointer
+// the compiler cannot see through.
+bool __attribute__((noinline)) noKeyWaiting(int* calls) { return ++*calls < 0; }
+void BM_FunctionPointerCall(benchmark::State& state) {
+    bool (*volatile call)(int*) = noKeyWaiting;
+    int calls = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(call(&calls));
+}
+BENCHMARK(BM_FunctionPointerCall)->Name("FunctionPointerCall");
 
 }  // namespace

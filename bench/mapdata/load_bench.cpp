@@ -1,12 +1,15 @@
 // Loading the largest map the capacities allow, with every layer in use,
-// 500 notes and 200 links, from an in-memory drive and from a host file.
+// 1000 notes and 255 links (the largest capacity), from an in-memory drive and from a host file.
 // Target: under 2 ms a load.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "crt/crt.h"
 #include "dos/dos.h"
@@ -29,10 +32,10 @@ namespace {
 std::string bigMap() {
     std::string d = "map BIG 217 151\ngrid 2\n";
     d += "area 1 1 217 151 tile=3 fg=4 mod=5 road=0x21 river=0x12 border=0x0C\n";
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 1000; ++i)
         d += "cell " + std::to_string(1 + i % 217) + " " + std::to_string(1 + i / 217) + " note=\"Note number " +
              std::to_string(i) + " of the big map, kept short\"\n";
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 255; ++i)
         d += "cell " + std::to_string(1 + i % 217) + " " + std::to_string(100 + i / 217) + " link=MAP" +
              std::to_string(i) + "\n";
     d += "title \"Benchmark\"\n";
@@ -65,8 +68,9 @@ void load(benchmark::State& state) {
         kv::loadMap("C:\\BIG.KOM");
         benchmark::DoNotOptimize(kv::map.noteRef[1]);
     }
-    if (kv::map.mapName != "C:\\BIG" || kv::map.noteCount != 500 || kv::map.linkCount != 200)
+    if (kv::map.mapName != "C:\\BIG" || kv::map.noteCount != 1000 || kv::map.linkCount != 255)
         state.SkipWithError("the map did not load");
+    state.SetLabel("vs ReadFileIntoBuffer");
 }
 
 void BM_LoadMapFromMemoryDrive(benchmark::State& state) {
@@ -76,7 +80,7 @@ void BM_LoadMapFromMemoryDrive(benchmark::State& state) {
     kv::dos::mountDrive('C', drive);
     load(state);
 }
-BENCHMARK(BM_LoadMapFromMemoryDrive)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMapFromMemoryDrive)->Name("LoadMapFromMemoryDrive")->Unit(benchmark::kMicrosecond);
 
 void BM_LoadMapFromHostFile(benchmark::State& state) {
     setUp();
@@ -94,6 +98,29 @@ void BM_LoadMapFromHostFile(benchmark::State& state) {
     load(state);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LoadMapFromHostFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMapFromHostFile)->Name("LoadMapFromHostFile")->Unit(benchmark::kMicrosecond);
+
+// Reference: the same file read whole from the host into a buffer, unparsed.
+void BM_ReadFileIntoBuffer(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_mapdata_bench_read";
+    std::filesystem::create_directories(dir);
+    const std::string bytes = bigMap();
+    const std::filesystem::path file = dir / "BIG.KOM";
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> buffer(bytes.size());
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadFileIntoBuffer)->Name("ReadFileIntoBuffer")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

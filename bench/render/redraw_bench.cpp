@@ -1,11 +1,15 @@
 // A full redraw of the 640 x 480 view of a busy map: every location has a
 // tile with a fill and a symbol, roads, a river and a note, and notes are
-// shown. A second symbol of the location's own (the foreground layer) is the
-// "layer" variant. Targets: under 3 ms at magnification 1 (2009
-// locations on squares) and under 1 ms at magnification 4.
+// shown. The "layer" variant has every feature: symbols of the location's
+// own on the foreground and modifier layers, and borders. Targets: under
+// 3 ms at magnification 1 (2009 locations on squares) and under 1 ms at
+// magnification 4. Each is set against the same cells filled as plain
+// rectangles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dos/heap.h"
@@ -14,6 +18,7 @@
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
+#include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
 #include "viewer/pointer.h"
@@ -98,22 +103,70 @@ void RedrawBusyMap(benchmark::State& state) {
     kv::view.originColumn = kv::view.originRow = 1;
     kv::view.notesOn = true;
     if (state.range(2) != 0)
-        for (size_t i = 1; i < busy.foreground.size(); ++i) busy.foreground[i] = static_cast<uint8_t>(1 + (i * 3) % 40);
+        for (size_t i = 1; i < busy.foreground.size(); ++i) {
+            busy.foreground[i] = static_cast<uint8_t>(1 + (i * 3) % 40);
+            busy.modifier[i] = static_cast<uint8_t>(1 + (i * 5) % 40);
+            busy.borders[i] = static_cast<uint8_t>(1u << (i % 4));
+        }
     kv::redrawMap();  // as after the first redraw of a session: caches warm
     for (auto _ : state) {
         kv::redrawMap();
         benchmark::DoNotOptimize(kv::machine().video.frame.data());
     }
     state.counters["locations"] = kv::view.visibleColumns * kv::view.visibleRows;
+    state.SetLabel("vs RedrawAsRectangles/mag:" + std::to_string(state.range(0)) +
+                   "/kind:" + std::to_string(state.range(1)));
 }
 BENCHMARK(RedrawBusyMap)
     ->ArgNames({"mag", "kind", "layer"})
     ->Args({1, 1, 0})
     ->Args({1, 2, 0})
     ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 2, 1})
     ->Args({4, 1, 0})
     ->Args({4, 2, 0})
     ->Args({4, 1, 1})
+    ->Args({4, 2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Reference: the same view's locations, each filled as a plain solid
+// rectangle over its bounding box, with nothing else drawn.
+void RedrawAsRectangles(benchmark::State& state) {
+    openVga();
+    BusyMap busy;
+    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
+    kv::view.originColumn = kv::view.originRow = 1;
+    kv::layOutView();
+    kv::recordVisibleRange();
+    struct Box {
+        int16_t l, t, r, b;
+    };
+    std::vector<Box> boxes;
+    for (int16_t i = 1; i <= kv::view.visibleColumns; ++i)
+        for (int16_t j = 1; j <= kv::view.visibleRows; ++j) {
+            kv::computeLocationShape(i, j);
+            Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+            for (int c = 0; c < kv::shape.cornerCount; ++c) {
+                box.l = std::min(box.l, kv::shape.corners[c].x);
+                box.t = std::min(box.t, kv::shape.corners[c].y);
+                box.r = std::max(box.r, kv::shape.corners[c].x);
+                box.b = std::max(box.b, kv::shape.corners[c].y);
+            }
+            boxes.push_back(box);
+        }
+    kv::graph::SetFillStyle(kv::graph::SolidFill, 2);
+    for (auto _ : state) {
+        for (const Box& b : boxes) kv::graph::Bar(b.l, b.t, b.r, b.b);
+        benchmark::DoNotOptimize(kv::machine().video.frame.data());
+    }
+    state.counters["locations"] = static_cast<double>(boxes.size());
+}
+BENCHMARK(RedrawAsRectangles)
+    ->ArgNames({"mag", "kind"})
+    ->ArgsProduct({{1, 2, 4}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
