@@ -87,6 +87,8 @@ TEST(ScriptParser, ReportsTheFirstBadLine) {
         {"key a\nfrobnicate\nkey b", 2, "unknown command 'frobnicate'"},
         {"key", 1, "key needs"},
         {"key a Nope", 1, "unknown key 'Nope'"},
+        // Found by fuzz_script: the digits once overflowed and wrapped round to F1.
+        {"key F4294967297", 1, "unknown key 'F4294967297'"},
         {"key Ctrl-1", 1, "no key 'Ctrl-1'"},
         {"keynow a b", 1, "keynow needs one key"},
         {"type", 1, "type needs a text"},

@@ -79,7 +79,8 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<BiosKey> functionKey(std::string_view name, Mod mod) {
-    if (name.size() < 2 || (name[0] != 'F' && name[0] != 'f')) return std::nullopt;
+    // F1..F10 at most: a longer run of digits would overflow the sum below.
+    if (name.size() < 2 || name.size() > 3 || (name[0] != 'F' && name[0] != 'f')) return std::nullopt;
     int n = 0;
     for (char c : name.substr(1)) {
         if (c < '0' || c > '9') return std::nullopt;
