@@ -37,19 +37,6 @@ inline const ScreenKind kEga{"EGA", graph::Adapter::EGA, graph::EGA, graph::EGAH
 inline const ScreenKind kCga{"CGA", graph::Adapter::CGA, graph::CGA, graph::CGAHi};
 inline const ScreenKind kIbm8514{"IBM8514", graph::Adapter::IBM8514, graph::IBM8514, graph::IBM8514HI};
 
-// No input, a clock that moves only by delays.
-class QuietBackend : public Backend {
-public:
-    void pump(bool) override {}
-    void present() override {}
-    uint64_t now() override { return clock_; }
-    void sleep(uint32_t ms) override { clock_ += ms; }
-    void speaker(uint32_t) override {}
-
-private:
-    uint64_t clock_ = 0;
-};
-
 class PanelScreen : public ::testing::Test {
 protected:
     void SetUp() override { open(kVga); }
@@ -120,7 +107,7 @@ protected:
         } catch (const RunEnded& e) {
             ADD_FAILURE() << "the script ended first (status " << e.status << ")";
         }
-        machine().setBackend(std::make_unique<QuietBackend>());
+        machine().setBackend(nullptr);  // no input, a clock moved only by delays
     }
     // Runs `body` until the script runs out, to look at the screen as it is
     // left in the middle of `body`.
@@ -131,7 +118,7 @@ protected:
             ADD_FAILURE() << "finished before the script ended";
         } catch (const RunEnded&) {
         }
-        machine().setBackend(std::make_unique<QuietBackend>());
+        machine().setBackend(nullptr);  // no input, a clock moved only by delays
     }
 
     // Puts the mouse (and the pointer with it) at (x, y).

@@ -16,32 +16,11 @@
 #include "graph/graph.h"
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
+#include "render/paint.h"
 
 using namespace kv::graph;
 
 namespace {
-
-// The symbol drawing of the map painter, own colours, no override.
-void drawSymbol(int n, int x, int y, int d) {
-    const kv::ForegroundSymbol& s = kv::ForegroundSet.symbol(n);
-    const int ox = x - (9 * d) / 2, oy = y - (9 * d) / 2;
-    for (const kv::SymbolSlot& p : s.slots) {
-        if (p.kindAndColour == 0) continue;
-        SetColor(p.colour());
-        const int x1 = ox + (p.x1 * d) / 6, y1 = oy + (p.y1 * d) / 6;
-        const int x2 = ox + (p.x2 * d) / 6, y2 = oy + (p.y2 * d) / 6;
-        switch (p.kind()) {
-        case kv::LineSlot: Line(x1, y1, x2, y2); break;
-        case kv::CircleSlot: Circle(x1, y1, static_cast<uint16_t>((d * p.x2) / 6)); break;
-        case kv::RectangleSlot: Rectangle(x1, y1, x2, y2); break;
-        case kv::FloodFillSlot:
-            SetFillStyle(SolidFill, p.colour());
-            FloodFill(x1, y1, p.x2);
-            break;
-        default: break;
-        }
-    }
-}
 
 // A location square behind a symbol, filled as a tile with a green hatch.
 void location(int cx, int cy, int d) {
@@ -111,7 +90,8 @@ int main(int argc, char** argv) {
                              {x0 + 26, y0 + 62, 2}, {x0 + 52, y0 + 62, 3}};
         for (const At& a : places) {
             if (onFill) location(a.x, a.y, a.d);
-            drawSymbol(n, a.x, a.y, a.d);
+            kv::drawSymbol(static_cast<int16_t>(n), static_cast<int16_t>(a.x), static_cast<int16_t>(a.y),
+                           static_cast<int16_t>(a.d), true);
         }
         SetColor(LightCyan);
         OutTextXY(x0 + kCellW / 2, y0 + kCellH - 18,
