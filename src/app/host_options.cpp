@@ -73,12 +73,25 @@ void apply(Options& o, const std::string& option, const std::string& value) {
         o.soundLog = value;
     } else if (option == "--scale") {
         o.scale = number<int>(option, value, 1, 16);
+    } else if (option == "--export" || option == "--export-world" || option == "--find") {
+        const Tool t = option == "--export" ? Tool::Export : option == "--export-world" ? Tool::ExportWorld : Tool::Find;
+        if (o.tool != Tool::Run) throw Bad{option + ": only one of --export, --export-world and --find at a time"};
+        o.tool = t;
+        (t == Tool::Find ? o.findText : o.toolMap) = value;
+    } else if (option == "--out") {
+        o.out = value;
+    } else if (option == "--mag") {
+        o.mag = number<int>(option, value, 1, 10);
+    } else if (option == "--open") {
+        o.open = value;
     }
 }
 
 bool takesValue(std::string_view option) {
     static constexpr std::string_view kWithValue[] = {"--drive",  "--cd",     "--program",   "--env", "--adapter",
-                                                      "--memory", "--script", "--sound-log", "--scale"};
+                                                      "--memory", "--script", "--sound-log", "--scale",
+                                                      "--export", "--export-world", "--out", "--mag",
+                                                      "--find", "--open"};
     for (auto o : kWithValue)
         if (option == o) return true;
     return false;
@@ -134,6 +147,21 @@ bool parseOptions(const std::vector<std::string>& args, Options* out, std::strin
         if (error) *error = b.message;
         return false;
     }
+    std::string mistake;
+    if (o.tool == Tool::Run && (!o.out.empty() || o.mag != 0))
+        mistake = std::string(o.out.empty() ? "--mag" : "--out") + " needs --export or --export-world";
+    else if ((o.tool == Tool::Export || o.tool == Tool::ExportWorld) && o.out.empty())
+        mistake = std::string(o.tool == Tool::Export ? "--export" : "--export-world") + " needs --out FILE.png";
+    else if (o.tool == Tool::Find && (!o.out.empty() || o.mag != 0))
+        mistake = "--find takes no --out or --mag";
+    else if (o.tool != Tool::Run && (o.headless || !o.open.empty()))
+        mistake = std::string(o.headless ? "--headless" : "--open") + " cannot be used with --export, --export-world or --find";
+    else if (o.tool == Tool::Find && o.findText.empty())
+        mistake = "--find needs a text to look for";
+    if (!mistake.empty()) {
+        if (error) *error = mistake;
+        return false;
+    }
     bool hasC = false;
     for (const Drive& d : o.drives) hasC = hasC || d.letter == 'C';
     if (!hasC) o.drives.insert(o.drives.begin(), Drive{'C', "."});
@@ -158,7 +186,17 @@ std::string usage(const std::string& programName) {
            "  --sound-log FILE    write a line for every tone and bell\n"
            "  --scale N           window size as a multiple of the screen (1 to 16)\n"
            "  --fullscreen        fill the desktop\n"
-           "  --help, --version   this text; the version\n";
+           "  --open MAP.KOM      once the menu is up, load that map and view it\n"
+           "  --help, --version   this text; the version\n"
+           "\n"
+           "tools (no window; they write no other file):\n"
+           "  --export MAP.KOM --out FILE.png [--mag N]\n"
+           "                      a picture of the whole map (N 1 to 10; default: the fit)\n"
+           "  --export-world MAP.KOM --out FILE.png [--mag N]\n"
+           "                      one picture of every map the edge links reach from MAP.KOM\n"
+           "  --find TEXT [MAP.KOM ...]\n"
+           "                      the places whose notes, big-note headings, tile or link names\n"
+           "                      hold TEXT, in any case (default: every map of the current folder)\n";
 }
 
 const Options& options() { return current(); }

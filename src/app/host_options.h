@@ -22,6 +22,15 @@ struct EnvSetting {
     std::string name, value;
 };
 
+// What a run does: the program itself, or one of the host's own tools that
+// work on map files without a screen.
+enum class Tool : uint8_t {
+    Run,          // the program
+    Export,       // --export MAP --out FILE.png: a picture of a whole map
+    ExportWorld,  // --export-world MAP --out FILE.png: the maps its edge links reach
+    Find          // --find TEXT [MAP ...]: places whose texts hold TEXT
+};
+
 struct Options {
     std::vector<Drive> drives;  // C=. comes first unless a --drive names C
     std::string cd = "C:\\";
@@ -35,6 +44,12 @@ struct Options {
     std::string soundLog;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
+    Tool tool = Tool::Run;
+    std::string toolMap;   // the map of --export and --export-world, a host path
+    std::string out;       // --out: the picture to write, a host path
+    int mag = 0;           // --mag 1..10; 0: the loader's fit
+    std::string findText;  // --find; the maps are the parameters
+    std::string open;      // --open: a map to load and view once the menu is up, a host path
     bool help = false;
     bool version = false;
     std::vector<std::string> params;  // the program's parameters 1..n

@@ -31,6 +31,10 @@ struct Stop {
 };
 
 void buildMachine(const Options& o) {
+    if (o.tool != Tool::Run) {  // the tools draw off screen and wait for nobody
+        installMachine(makeBareMachine());
+        return;
+    }
     if (o.headless) {
         std::string error;
         auto script = headless::ScriptBackend::fromFile(o.script, &error);

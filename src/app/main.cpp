@@ -1,5 +1,6 @@
-// korview: the host command line, the machine and its backend, then the program.
+// korview: the host command line, the machine and its backend, then the
+// program (or one of the host's tools).
 #include "app/hosted.h"
-#include "shell/program.h"
+#include "app/tools.h"
 
-int main(int argc, char** argv) { return kv::host::runHosted(argc, argv, kv::shell::programMain); }
+int main(int argc, char** argv) { return kv::host::runHosted(argc, argv, kv::tools::korviewEntry); }

@@ -1,0 +1,18 @@
+// The host's own tools: korview run on map files without a screen, on the
+// machine and DOS drives the host options set up. Each returns the exit
+// status: 0 done, 2 with one line on standard error.
+#pragma once
+
+namespace kv::tools {
+
+// --export MAP --out FILE.png [--mag N]
+int exportMap();
+// --export-world MAP --out FILE.png [--mag N]
+int exportWorld();
+// --find TEXT [MAP ...]
+int findPlaces();
+
+// The program or the tool the host options ask for.
+int korviewEntry();
+
+}  // namespace kv::tools
