@@ -13,6 +13,12 @@
 namespace kv {
 
 uint8_t BoxShownFlag = 0;
+
+namespace {
+BoxObserver boxObserver = nullptr;
+}
+
+void setBoxObserver(BoxObserver observer) { boxObserver = observer; }
 uint8_t ColourTextFlag = 1;
 
 namespace {
@@ -81,6 +87,12 @@ BoxLines SplitBoxMessage(const std::string& message) {
 
 void ShowBox(const std::string& message, const std::string& prompt, uint8_t foreground, uint8_t background) {
     RemoveBox();
+    if (boxObserver) {
+        std::string plain = message;
+        for (char& c : plain)
+            if (c == kBreakLine || c == kBreakLineBlink) c = ' ';
+        boxObserver(plain, prompt);
+    }
     BoxLines lines = SplitBoxMessage(message);
     if (lines.bell) Beep(1);
 

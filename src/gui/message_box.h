@@ -31,6 +31,11 @@ struct BoxLines {
 };
 BoxLines SplitBoxMessage(const std::string& message);
 
+// Told of every box as it is shown, with its message (the line breaks as
+// spaces) and its prompt; the host's tools keep what the program reported.
+using BoxObserver = void (*)(const std::string& message, const std::string& prompt);
+void setBoxObserver(BoxObserver observer);
+
 // Program start: no box up; ColourTextFlag from the command line.
 void resetMessageBoxes();
 

@@ -14,16 +14,12 @@
 
 namespace kv {
 
-namespace {
-
 void loadDefaultLibraries() {
     loadForegroundLibrary("KORMAP.KOF");
     if (libraryLoadFailed) installBuiltInSymbols();
     loadFillLibrary("KORMAP.KOB");
     if (libraryLoadFailed) installBuiltInFillPatterns();
 }
-
-}  // namespace
 
 void runMainProgram() {
     pointer.keyStep = 10;

@@ -32,6 +32,9 @@ void startUp();
 // The main program after start-up: splash, the map's layers, the default
 // libraries, then the main menu for ever. Leaves only through "Exit System".
 [[noreturn]] void runMainProgram();
+// The default symbol and pattern libraries, or the built-in ones where they
+// cannot be read.
+void loadDefaultLibraries();
 // The despatch installed in the menu toolkit; always sets `action` to finish
 // the menu run.
 void mainDespatch(uint16_t code, uint8_t& action);

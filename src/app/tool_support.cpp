@@ -1,0 +1,148 @@
+#include "app/tool_support.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "dos/dos.h"
+#include "gui/message_box.h"
+#include "mapdata/map_data.h"
+#include "mapdata/map_loader.h"
+#include "shell/startup.h"
+
+namespace kv::tools {
+
+namespace {
+
+struct Reported {
+    std::vector<std::string> messages;
+    std::string prompt;  // of the box up now
+    std::string programOutput;  // the program's standard output, kept from the tool's
+};
+
+Reported& reported() {
+    static Reported r;
+    return r;
+}
+
+void noteBox(const std::string& message, const std::string& prompt) {
+    Reported& r = reported();
+    r.prompt = prompt;
+    const size_t first = message.find_first_not_of(' ');
+    if (prompt == "Please Wait" || first == std::string::npos) return;
+    r.messages.push_back(message.substr(first, message.find_last_not_of(' ') + 1 - first));
+}
+
+class ToolBackend : public Backend {
+public:
+    void pump(bool mayWait) override {
+        Machine& m = machine();
+        if (!mayWait || m.keysBuffered() != 0) {
+            quiet_ = 0;
+            return;
+        }
+        // A box waits for a key: answer it once the program has settled.
+        if (BoxShownFlag && ++quiet_ >= 64) {
+            quiet_ = 0;
+            if (++answers_ > 64) throw RunEnded{2};
+            m.pushKey(reported().prompt == "Press Y or N" ? biosKey(0x31, 'n') : biosKey(0x01, 0x1B));
+        } else if (!BoxShownFlag && ++quiet_ > 50'000'000) {
+            throw RunEnded{2};  // waiting for a person who is not there
+        }
+    }
+    void present() override {}
+    uint64_t now() override { return clock_; }
+    void sleep(uint32_t ms) override { clock_ += ms; }
+    void speaker(uint32_t) override {}
+
+private:
+    uint64_t clock_ = 0;
+    uint64_t quiet_ = 0;
+    int answers_ = 0;
+};
+
+std::string lastLine(const std::string& text) {
+    size_t end = text.find_last_not_of("\r\n\a ");
+    if (end == std::string::npos) return {};
+    size_t start = text.find_last_of("\r\n", end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend>(); }
+
+bool startProgram(std::string* error) {
+    Machine& m = machine();
+    m.setBackend(makeToolBackend());
+    reported() = Reported{};
+    m.setStdoutSink(&reported().programOutput);
+    setBoxObserver(noteBox);
+    try {
+        startUp();
+        if (!resetMap()) throw RunEnded{0};
+        loadDefaultLibraries();
+    } catch (const RunEnded&) {
+        const std::string said = lastLine(reported().programOutput);
+        *error = said.empty() ? "the program could not start" : said;
+        return false;
+    }
+    return true;
+}
+
+bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(hostPath, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        *error = hostPath + ": no such file";
+        return false;
+    }
+    std::string dos = dos::hostPathToDos(path.string());
+    if (dos.empty()) {
+        char letter = 'D';
+        while (letter <= 'Z' && dos::driveValid(letter)) ++letter;
+        std::string why;
+        if (letter > 'Z' || !dos::mountHostDrive(letter, path.parent_path().string(), &why)) {
+            *error = hostPath + ": cannot be reached from a DOS drive" + (why.empty() ? "" : " (" + why + ")");
+            return false;
+        }
+        dos = dos::hostPathToDos(path.string());
+    }
+    if (dos.empty()) {
+        *error = hostPath + ": has no DOS name";
+        return false;
+    }
+    *dosPath = dos;
+    return true;
+}
+
+bool loadMapQuietly(const std::string& dosPath, std::string* error) {
+    // As a person would: go to the map's folder, then load it.
+    const dos::PathParts parts = dos::fSplit(dosPath);
+    if (!parts.dir.empty()) {
+        std::string dir = parts.dir;
+        if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+        dos::changeDir(dir);
+    }
+    takeMessages();
+    try {
+        loadMap(dosPath);
+    } catch (const RunEnded&) {
+        *error = dosPath + ": the program stopped while loading it";
+        return false;
+    }
+    if (map.mapName.empty() || loadFailed) {
+        std::string said;
+        for (const std::string& m : takeMessages()) said += (said.empty() ? "" : " ") + m;
+        *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> takeMessages() {
+    std::vector<std::string> out;
+    out.swap(reported().messages);
+    return out;
+}
+
+}  // namespace kv::tools
