@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
 #include "common/screen_image.h"
 #include "sdl/keymap.h"
 #include "sdl/picture.h"
+#include "sdl/window_keys.h"
 
 namespace kv::sdl {
 
@@ -32,6 +35,9 @@ constexpr uint64_t kIdleWaitFirstMs = 5, kIdleWaitMaxMs = 40;
 // the border and note passes. Only this many quiet polls in a row wait.
 constexpr uint32_t kQuietPollsBeforeWait = 256;
 constexpr uint64_t kNever = ~0ull;
+// How long a note about a window key (the screenshot's file name) stays in
+// the title bar.
+constexpr uint64_t kTitleNoteMs = 4000;
 
 // The PC speaker as a quiet square wave.
 class Speaker {
@@ -207,6 +213,11 @@ private:
     bool handleEvents(uint64_t waitMs);  // true when any event came
     void handle(const SDL_Event& e);
     void keyDown(const SDL_KeyboardEvent& k);
+    void windowKeyDown(WindowKey key);
+    void toggleFullScreen();
+    void takeScreenshot();
+    void showTitleNote(const std::string& note);
+    void endTitleNoteIfDue();
     void textInput(const char* utf8);
     void mouseAt(int wx, int wy);
     void updateShiftFlags();
@@ -227,6 +238,10 @@ private:
 
     bool expectText_ = false;  // a printable key went down; its character comes as text input
     uint8_t textScan_ = 0;
+
+    std::string title_;
+    uint64_t titleNoteEnds_ = kNever;  // when the title loses its note
+    int windowedW_ = 640, windowedH_ = 480;  // the window's size before it went full screen
 };
 
 SdlBackend::SdlBackend(const WindowOptions& o) {
@@ -247,8 +262,11 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                               480 * scale, flags);
+    title_ = o.title;
+    windowedW_ = 640 * scale;
+    windowedH_ = 480 * scale;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
+                               windowedH_, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -367,6 +385,7 @@ bool SdlBackend::handleEvents(uint64_t waitMs) {
         handle(e);
     }
     updateShiftFlags();
+    endTitleNoteIfDue();
     lastPump_ = now();
     return any;
 }
@@ -412,8 +431,14 @@ void SdlBackend::handle(const SDL_Event& e) {
 }
 
 void SdlBackend::keyDown(const SDL_KeyboardEvent& k) {
-    if (!hasMachine()) return;
     const SDL_Keycode key = k.keysym.sym;
+    // The window's own keys never reach the program, whatever the modifiers;
+    // a held one acts once.
+    if (const WindowKey w = windowKey(key); w != WindowKey::None) {
+        if (!k.repeat) windowKeyDown(w);
+        return;
+    }
+    if (!hasMachine()) return;
     const uint16_t mod = k.keysym.mod;
     if (typesText(key, mod)) {
         // The character follows as text input, in the user's layout.
@@ -425,6 +450,53 @@ void SdlBackend::keyDown(const SDL_KeyboardEvent& k) {
     expectText_ = false;
     if (key == SDLK_INSERT && !k.repeat) machine().shiftFlags ^= 0x80;  // the BIOS's insert state
     if (const auto bios = translateKey(key, mod)) machine().pushKey(*bios);
+}
+
+void SdlBackend::windowKeyDown(WindowKey key) {
+    switch (key) {
+    case WindowKey::FullScreen: toggleFullScreen(); break;
+    case WindowKey::Screenshot: takeScreenshot(); break;
+    case WindowKey::None: break;
+    }
+}
+
+void SdlBackend::toggleFullScreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    } else {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            showTitleNote(std::string("no full screen: ") + SDL_GetError());
+    }
+    picture_->invalidate();
+    dirty_ = true;
+}
+
+void SdlBackend::takeScreenshot() {
+    if (!hasMachine()) return;
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    // The picture the headless "shot" takes, into the host's current folder.
+    const SavedShot shot = saveScreenshot(screenImage(machine().video, true), {}, local);
+    if (shot.path.empty()) {
+        std::cerr << "korview: no screenshot: " << shot.error << "\n";
+        showTitleNote("no screenshot: " + shot.error);
+    } else {
+        showTitleNote("saved " + shot.path.string());
+    }
+}
+
+void SdlBackend::showTitleNote(const std::string& note) {
+    SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
+    titleNoteEnds_ = now() + kTitleNoteMs;
+}
+
+void SdlBackend::endTitleNoteIfDue() {
+    if (titleNoteEnds_ == kNever || now() < titleNoteEnds_) return;
+    SDL_SetWindowTitle(window_, title_.c_str());
+    titleNoteEnds_ = kNever;
 }
 
 void SdlBackend::textInput(const char* utf8) {
