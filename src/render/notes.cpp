@@ -63,13 +63,21 @@ void clearArea(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 // Bold notes are written at the largest size from 9 down to 2 at which a
 // six-letter sample is narrower than four location widths.
 uint16_t boldSize() {
-    uint16_t size = 9;
-    for (; size > 2; --size) {
-        selectSize(size);
-        if (width("XXXXXX") < mul16(40, view.magnificationX)) break;
+    // The choice depends only on the magnification, and a redraw asks for it
+    // at every bold note.
+    static int16_t lastMagnification = 0;
+    static uint16_t lastSize = 0;
+    if (lastSize == 0 || lastMagnification != view.magnificationX) {
+        uint16_t size = 9;
+        for (; size > 2; --size) {
+            selectSize(size);
+            if (width("XXXXXX") < mul16(40, view.magnificationX)) break;
+        }
+        lastMagnification = view.magnificationX;
+        lastSize = size;
     }
-    selectSize(size);
-    return size;
+    selectSize(lastSize);
+    return lastSize;
 }
 
 void restoreTextSettings() {

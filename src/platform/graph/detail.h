@@ -2,7 +2,9 @@
 // raster surface every drawing operation writes through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graph/graph.h"
@@ -49,8 +51,13 @@ struct State {
     uint16_t xAspect = 10000, yAspect = 10000;
 };
 
-State& state();
-void fail(int16_t code);
+// Every drawing call reads it, so it is a plain object rather than one made
+// on first use behind a guard.
+inline State& state() {
+    static constinit State s;
+    return s;
+}
+inline void fail(int16_t code) { state().result = code; }
 
 // The rectangle drawing may touch, in screen coordinates, inclusive.
 struct Clip {
@@ -66,6 +73,9 @@ struct Surface {
     Clip clip{0, 0, -1, -1};
     int ox = 0, oy = 0;  // viewport origin
     uint8_t mask = 15;   // colour numbers are reduced to the mode's bits
+    Machine* host = nullptr;  // whose screen it is; told of each drawing by touch()
+
+    void touch() const { host->touch(); }
 
     uint8_t* row(int y) const { return px + static_cast<ptrdiff_t>(y) * width; }
     void plot(int x, int y, uint8_t c) const {
@@ -74,22 +84,96 @@ struct Surface {
 };
 
 // False when the screen is not in the library's graphics mode (closed, or in
-// text mode after RestoreCrtMode): drawing then does nothing.
-bool surface(Surface& s, bool clipped = true);
+// text mode after RestoreCrtMode): drawing then does nothing. Inline, as
+// every drawing call starts here and most of them draw only a few pixels.
+inline bool surface(Surface& s, bool clipped = true) {
+    const State& st = state();
+    if (!st.open) {
+        fail(grNoInitGraph);
+        return false;
+    }
+    Machine& host = machine();
+    const VideoState& v = host.video;
+    const ModeInfo& m = *st.mode;
+    if (!v.graphics() || v.mode != m.biosMode || v.width != m.width || v.height != m.height ||
+        v.frame.size() != static_cast<size_t>(m.width) * static_cast<size_t>(m.height))
+        return false;
+    s.px = host.video.frame.data();
+    s.width = m.width;
+    s.height = m.height;
+    s.mask = static_cast<uint8_t>(m.maxColor);
+    s.ox = st.view.x1;
+    s.oy = st.view.y1;
+    s.host = &host;
+    if (clipped && st.view.clip)
+        s.clip = Clip{st.view.x1 > 0 ? st.view.x1 : 0, st.view.y1 > 0 ? st.view.y1 : 0,
+                      st.view.x2 < m.width - 1 ? st.view.x2 : m.width - 1,
+                      st.view.y2 < m.height - 1 ? st.view.y2 : m.height - 1};
+    else
+        s.clip = Clip{0, 0, m.width - 1, m.height - 1};
+    return true;
+}
 
 // The current fill spelt out: the colour of each pixel of the 8 x 8 cell,
 // the fill colour where the pattern has a bit and the background elsewhere.
 struct Brush {
     uint8_t cell[8][16];  // each row twice, so that 8 pixels can be read from any column
+    int solid = -1;       // the one colour of every pixel, or -1
 };
 Brush currentBrush(const Surface& s);
 // One horizontal run of the brush, x1 <= x2 in screen coordinates, clipped here.
 void fillSpan(const Surface& s, int y, int x1, int x2, const Brush& brush);
+// A solid thin line in copy mode with both ends inside the clip, by the
+// same walk as drawLine: most lines are of this kind, and short ones (the
+// strokes of small text, symbols drawn small) cost mostly their setting up.
+inline void walkSolidLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+    if (x1 == x2 && y1 == y2) {
+        s.row(y1)[x1] = colour;
+        return;
+    }
+    const int dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    if (xMajor ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = xMajor ? x2 - x1 : y2 - y1;
+    const int minor = xMajor ? y2 - y1 : x2 - x1;
+    const int step = minor < 0 ? -1 : 1;
+    const int dMinor = minor < 0 ? -minor : minor;
+    int err = 2 * dMinor - major;
+    uint8_t* at = s.row(y1) + x1;
+    const ptrdiff_t majorStep = xMajor ? 1 : s.width;
+    const ptrdiff_t minorStep = xMajor ? step * static_cast<ptrdiff_t>(s.width) : step;
+    for (int i = 0;; ++i) {
+        *at = colour;
+        if (i == major) return;
+        if (err > 0) {
+            at += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * dMinor;
+        at += majorStep;
+    }
+}
+
+// Any other line, as drawLine below describes.
+void drawAnyLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
+                 bool thick, bool xorMode);
+
 // A line in screen coordinates: Bresenham, both ends drawn, the pattern's
 // bit 15 at the first pixel; thick lines are three parallel lines.
-void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
-              bool thick, bool xorMode);
+inline void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
+                     bool thick, bool xorMode) {
+    if (pattern == 0xFFFF && !thick && !xorMode && s.clip.contains(x1, y1) && s.clip.contains(x2, y2))
+        walkSolidLine(s, x1, y1, x2, y2, colour);
+    else
+        drawAnyLine(s, x1, y1, x2, y2, colour, pattern, thick, xorMode);
+}
 // The same with the current line style, thickness and write mode.
-void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour);
+inline void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+    const State& st = state();
+    drawLine(s, x1, y1, x2, y2, colour, st.line.pattern, st.line.thickness == ThickWidth, st.writeMode == XORPut);
+}
 
 }  // namespace kv::graph::detail

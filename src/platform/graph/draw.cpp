@@ -53,11 +53,16 @@ Brush currentBrush(const Surface& s) {
     const FillPatternType& pattern = st.fill.pattern == UserFill ? st.userPattern : kFills[st.fill.pattern];
     const uint64_t colour = (st.fill.color & s.mask) * uint64_t{0x0101010101010101};
     Brush b;
+    bool allSet = true;
     for (int r = 0; r < 8; ++r) {
-        const uint64_t row = kByteMasks[pattern[static_cast<size_t>(r)]] & colour;
+        const uint8_t bits = pattern[static_cast<size_t>(r)];
+        allSet = allSet && bits == 0xFF;
+        const uint64_t row = kByteMasks[bits] & colour;
         std::memcpy(b.cell[r], &row, 8);
         std::memcpy(b.cell[r] + 8, &row, 8);
     }
+    // The background is colour number 0, so an empty pattern is solid too.
+    if (allSet || colour == 0) b.solid = b.cell[0][0];
     return b;
 }
 
@@ -67,55 +72,18 @@ void fillSpan(const Surface& s, int y, int x1, int x2, const Brush& brush) {
     x1 = std::max(x1, s.clip.x1);
     x2 = std::min(x2, s.clip.x2);
     uint8_t* row = s.row(y);
+    if (brush.solid >= 0) {
+        if (x1 <= x2) std::memset(row + x1, brush.solid, static_cast<size_t>(x2 - x1 + 1));
+        return;
+    }
     const uint8_t* cell = brush.cell[y & 7];
     int x = x1;
     for (; x + 7 <= x2; x += 8) std::memcpy(row + x, cell + (x & 7), 8);
     for (; x <= x2; ++x) row[x] = cell[x & 7];
 }
 
-void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
-    const State& st = state();
-    drawLine(s, x1, y1, x2, y2, colour, st.line.pattern, st.line.thickness == ThickWidth, st.writeMode == XORPut);
-}
-
-namespace {
-
-// A solid thin line in copy mode with both ends inside the clip, by the same
-// walk as the general case below: most lines are of this kind, and short
-// ones (the strokes of small text) cost mostly their setting up.
-void walkSolidLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour) {
-    const int dx = x2 - x1, dy = y2 - y1;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    if (xMajor ? x1 > x2 : y1 > y2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int major = xMajor ? x2 - x1 : y2 - y1;
-    const int minor = xMajor ? y2 - y1 : x2 - x1;
-    const int step = minor < 0 ? -1 : 1;
-    const int dMinor = std::abs(minor);
-    int err = 2 * dMinor - major;
-    uint8_t* at = s.row(y1) + x1;
-    const ptrdiff_t majorStep = xMajor ? 1 : s.width;
-    const ptrdiff_t minorStep = xMajor ? step * static_cast<ptrdiff_t>(s.width) : step;
-    for (int i = 0;; ++i) {
-        *at = colour;
-        if (i == major) return;
-        if (err > 0) {
-            at += minorStep;
-            err -= 2 * major;
-        }
-        err += 2 * dMinor;
-        at += majorStep;
-    }
-}
-
-}  // namespace
-
-void drawLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
-              bool thick, bool xorMode) {
-    if (pattern == 0xFFFF && !thick && !xorMode && s.clip.contains(x1, y1) && s.clip.contains(x2, y2))
-        return walkSolidLine(s, x1, y1, x2, y2, colour);
+void drawAnyLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern,
+                 bool thick, bool xorMode) {
     if (x1 == x2 && y1 == y2 && !thick) {
         // A single pixel, the first of the pattern: symbols drawn small and
         // the dots of stroked text are many of these.
@@ -182,6 +150,21 @@ void fillRect(const Surface& s, int x1, int y1, int x2, int y2) {
 }
 
 void outlineRect(const Surface& s, int x1, int y1, int x2, int y2, uint8_t c) {
+    const State& st = state();
+    if (st.line.pattern == 0xFFFF && st.line.thickness != ThickWidth && st.writeMode != XORPut &&
+        s.clip.contains(x1, y1) && s.clip.contains(x2, y2)) {
+        // Solid, thin and inside: the four sides in one colour are two rows
+        // and two columns, whatever order they are drawn in.
+        const int l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+        std::memset(s.row(t) + l, c, static_cast<size_t>(r - l + 1));
+        std::memset(s.row(b) + l, c, static_cast<size_t>(r - l + 1));
+        for (int y = t + 1; y < b; ++y) {
+            uint8_t* row = s.row(y);
+            row[l] = c;
+            row[r] = c;
+        }
+        return;
+    }
     drawLine(s, x1, y1, x2, y1, c);
     drawLine(s, x2, y1, x2, y2, c);
     drawLine(s, x2, y2, x1, y2, c);
@@ -306,13 +289,62 @@ void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
     }
 }
 
+// The pixels a flood fill has reached, a bit each, kept between fills. At
+// a bit a pixel the marks stay in the cache across the thousands of small
+// fills of a map redraw; each fill clears just the rows it marked.
+class Reached {
+public:
+    void start(int width, int height) {
+        const size_t words = (static_cast<size_t>(width) + 63) / 64;
+        if (words != words_ || static_cast<size_t>(height) != rows_) {
+            words_ = words;
+            rows_ = static_cast<size_t>(height);
+            bits_.assign(words_ * rows_, 0);
+        }
+        top_ = static_cast<int>(rows_);
+        bottom_ = -1;
+    }
+    const uint64_t* row(int y) const { return bits_.data() + static_cast<size_t>(y) * words_; }
+    static bool has(const uint64_t* row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
+    void mark(int y, int x1, int x2) {
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+        uint64_t* r = bits_.data() + static_cast<size_t>(y) * words_;
+        const int w1 = x1 >> 6, w2 = x2 >> 6;
+        const uint64_t first = ~uint64_t{0} << (x1 & 63), last = ~uint64_t{0} >> (63 - (x2 & 63));
+        if (w1 == w2) {
+            r[w1] |= first & last;
+            return;
+        }
+        r[w1] |= first;
+        for (int w = w1 + 1; w < w2; ++w) r[w] = ~uint64_t{0};
+        r[w2] |= last;
+    }
+    void finish() {
+        if (bottom_ < top_) return;
+        std::fill(bits_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(top_) * words_),
+                  bits_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(bottom_ + 1) * words_), uint64_t{0});
+    }
+
+private:
+    std::vector<uint64_t> bits_;
+    size_t words_ = 0, rows_ = 0;
+    int top_ = 0, bottom_ = -1;
+};
+
 }  // namespace
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
-    drawLine(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
-    machine().touch();
+    const State& st = state();
+    const int sx1 = s.ox + x1, sy1 = s.oy + y1, sx2 = s.ox + x2, sy2 = s.oy + y2;
+    const bool thick = st.line.thickness == ThickWidth, xorMode = st.writeMode == XORPut;
+    if (st.line.pattern == 0xFFFF && !thick && !xorMode && s.clip.contains(sx1, sy1) && s.clip.contains(sx2, sy2))
+        walkSolidLine(s, sx1, sy1, sx2, sy2, drawColour(s));
+    else
+        drawAnyLine(s, sx1, sy1, sx2, sy2, drawColour(s), st.line.pattern, thick, xorMode);
+    s.touch();
 }
 
 void LineTo(int16_t x, int16_t y) {
@@ -329,14 +361,14 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
     outlineRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
-    machine().touch();
+    s.touch();
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
     fillRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2);
-    machine().touch();
+    s.touch();
 }
 
 void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
@@ -358,7 +390,7 @@ void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool 
             drawLine(s, l + dx, t - dy, r + dx, t - dy, c);
         }
     }
-    machine().touch();
+    s.touch();
 }
 
 void Circle(int16_t x, int16_t y, uint16_t radius) {
@@ -373,14 +405,22 @@ void Circle(int16_t x, int16_t y, uint16_t radius) {
     const int ry = static_cast<int>((int64_t{rx} * st.xAspect + st.yAspect / 2) / st.yAspect);
     const uint8_t c = drawColour(s);
     const bool thick = st.line.thickness == ThickWidth;
+    // Every point lies within one pixel of the box of the radii.
+    const bool inside = s.clip.contains(cx - rx - 1, cy - ry - 1) && s.clip.contains(cx + rx + 1, cy + ry + 1);
+    auto plot = [&](int px, int py) {
+        if (inside)
+            s.row(py)[px] = c;
+        else
+            s.plot(px, py, c);
+    };
     auto put = [&](int px, int py, bool xMajor) {
         const int offsets = thick ? 1 : 0;
         for (int o = -offsets; o <= offsets; ++o) {
             const int ox = xMajor ? 0 : o, oy = xMajor ? o : 0;
-            s.plot(cx + px + ox, cy + py + oy, c);
-            s.plot(cx - px - ox, cy + py + oy, c);
-            s.plot(cx + px + ox, cy - py - oy, c);
-            s.plot(cx - px - ox, cy - py - oy, c);
+            plot(cx + px + ox, cy + py + oy);
+            plot(cx - px - ox, cy + py + oy);
+            plot(cx + px + ox, cy - py - oy);
+            plot(cx - px - ox, cy - py - oy);
         }
     };
     if (ry == 0) {
@@ -388,7 +428,7 @@ void Circle(int16_t x, int16_t y, uint16_t radius) {
     } else {
         ellipseQuadrant(rx, ry, put);
     }
-    machine().touch();
+    s.touch();
 }
 
 void DrawPoly(uint16_t numPoints, const PointType* polyPoints) {
@@ -400,7 +440,7 @@ void DrawPoly(uint16_t numPoints, const PointType* polyPoints) {
                  s.oy + polyPoints[i + 1].y, c);
     if (numPoints == 1) drawLine(s, s.ox + polyPoints[0].x, s.oy + polyPoints[0].y, s.ox + polyPoints[0].x,
                                  s.oy + polyPoints[0].y, c);
-    machine().touch();
+    s.touch();
 }
 
 void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
@@ -426,7 +466,7 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
         const ScreenPoint& b = p[i + 1 == numPoints ? 0 : i + 1];
         drawLine(s, a.x, a.y, b.x, b.y, c, st.line.pattern, thick, xorMode);
     }
-    machine().touch();
+    s.touch();
 }
 
 void FloodFill(int16_t x, int16_t y, uint16_t border) {
@@ -436,15 +476,10 @@ void FloodFill(int16_t x, int16_t y, uint16_t border) {
     const uint8_t edge = static_cast<uint8_t>(border & s.mask);
     if (!s.clip.contains(sx, sy) || s.row(sy)[sx] == edge) return;
 
-    // Visited marks by generation, so that no clearing is needed per fill and
-    // a fill colour equal to the border cannot confuse the scan.
-    static std::vector<uint16_t> marks;
-    static uint16_t generation = 0;
-    const size_t cells = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
-    if (marks.size() != cells || ++generation == 0) {
-        marks.assign(cells, 0);
-        generation = 1;
-    }
+    // Which pixels this fill has reached, so that a fill colour equal to the
+    // border cannot confuse the scan.
+    static Reached reached;
+    reached.start(s.width, s.height);
     const size_t width = static_cast<size_t>(s.width);
     const Brush brush = currentBrush(s);
     // A span to fill from a seed pixel, and the span of the row it was found
@@ -464,20 +499,20 @@ void FloodFill(int16_t x, int16_t y, uint16_t border) {
         stack.pop_back();
         const int py = seed.y;
         const uint8_t* pixels = s.px + static_cast<size_t>(py) * width;
-        uint16_t* mark = marks.data() + static_cast<size_t>(py) * width;
-        auto open = [&](int px) { return mark[px] != generation && pixels[px] != edge; };
+        const uint64_t* done = reached.row(py);
+        auto open = [&](int px) { return pixels[px] != edge && !Reached::has(done, px); };
         if (!open(seed.x)) continue;
         int left = seed.x, right = seed.x;
         while (left > s.clip.x1 && open(left - 1)) --left;
         while (right < s.clip.x2 && open(right + 1)) ++right;
-        std::fill(mark + left, mark + right + 1, generation);
+        reached.mark(py, left, right);
         fillSpan(s, py, left, right, brush);
         for (int dir : {-1, 1}) {
             const int ny = py + dir;
             if (ny < s.clip.y1 || ny > s.clip.y2) continue;
             const uint8_t* nPixels = s.px + static_cast<size_t>(ny) * width;
-            const uint16_t* nMark = marks.data() + static_cast<size_t>(ny) * width;
-            auto nOpen = [&](int px) { return nMark[px] != generation && nPixels[px] != edge; };
+            const uint64_t* nDone = reached.row(ny);
+            auto nOpen = [&](int px) { return nPixels[px] != edge && !Reached::has(nDone, px); };
             auto scan = [&](int from, int to) {
                 for (int px = from; px <= to; ++px) {
                     if (!nOpen(px)) continue;
@@ -493,7 +528,8 @@ void FloodFill(int16_t x, int16_t y, uint16_t border) {
             }
         }
     }
-    machine().touch();
+    reached.finish();
+    s.touch();
 }
 
 }  // namespace kv::graph

@@ -51,38 +51,6 @@ const ModeInfo* findMode(int16_t driver, int16_t mode) {
     return nullptr;
 }
 
-State& state() {
-    static State s;
-    return s;
-}
-
-void fail(int16_t code) { state().result = code; }
-
-bool surface(Surface& s, bool clipped) {
-    const State& st = state();
-    if (!st.open) {
-        fail(grNoInitGraph);
-        return false;
-    }
-    VideoState& v = machine().video;
-    const ModeInfo& m = *st.mode;
-    if (!v.graphics() || v.mode != m.biosMode || v.width != m.width || v.height != m.height ||
-        v.frame.size() != static_cast<size_t>(m.width) * static_cast<size_t>(m.height))
-        return false;
-    s.px = v.frame.data();
-    s.width = m.width;
-    s.height = m.height;
-    s.mask = static_cast<uint8_t>(m.maxColor);
-    s.ox = st.view.x1;
-    s.oy = st.view.y1;
-    if (clipped && st.view.clip)
-        s.clip = Clip{std::max<int>(st.view.x1, 0), std::max<int>(st.view.y1, 0),
-                      std::min<int>(st.view.x2, m.width - 1), std::min<int>(st.view.y2, m.height - 1)};
-    else
-        s.clip = Clip{0, 0, m.width - 1, m.height - 1};
-    return true;
-}
-
 }  // namespace detail
 
 using namespace detail;
@@ -307,6 +275,25 @@ void SetGraphMode(int16_t mode) {
     enterMode(*m);
 }
 
+bool SetCanvasSize(int width, int height) {
+    State& st = state();
+    if (!requireOpen()) return false;
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) {
+        fail(grError);
+        return false;
+    }
+    // A canvas is the mode's own entry with another size, kept apart from
+    // the mode table; the drawing surface takes its size from it.
+    static ModeInfo canvas;
+    const ModeInfo* own = findMode(st.mode->driver, st.mode->mode);
+    canvas = *own;
+    canvas.width = width;
+    canvas.height = height;
+    st.mode = &canvas;
+    enterMode(canvas);
+    return true;
+}
+
 void RestoreCrtMode() {
     if (!requireOpen()) return;
     machine().setTextMode();
@@ -426,7 +413,7 @@ void ClearDevice() {
     if (!surface(s, false)) return;
     std::fill(s.px, s.px + static_cast<ptrdiff_t>(s.width) * s.height, uint8_t{0});
     state().cpX = state().cpY = 0;
-    machine().touch();
+    s.touch();
 }
 
 void ClearViewPort() {
@@ -435,14 +422,14 @@ void ClearViewPort() {
     const ViewPortType& v = state().view;
     for (int y = v.y1; y <= v.y2; ++y) std::fill(s.row(y) + v.x1, s.row(y) + v.x2 + 1, uint8_t{0});
     state().cpX = state().cpY = 0;
-    machine().touch();
+    s.touch();
 }
 
 void PutPixel(int16_t x, int16_t y, uint16_t pixel) {
     Surface s;
     if (!surface(s)) return;
     s.plot(s.ox + x, s.oy + y, static_cast<uint8_t>(pixel & s.mask));
-    machine().touch();
+    s.touch();
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {

@@ -178,6 +178,13 @@ int16_t GetMaxMode();
 void GetModeRange(int16_t graphDriver, int16_t& loMode, int16_t& hiMode);
 // Enters graphics mode `mode` of the open driver: cleared screen, default settings.
 void SetGraphMode(int16_t mode);
+// Enters the current mode as a canvas of width x height pixels (each 1..32767)
+// instead of its screen size: cleared, default settings and palette as after
+// SetGraphMode, GetMaxX and GetMaxY reporting the canvas. For pictures larger
+// than any screen (the host's tools); the program itself never calls it.
+// SetGraphMode goes back to a mode's own size. False (and grError) when the
+// library is not open or the size is out of range.
+bool SetCanvasSize(int width, int height);
 // Back to BIOS text mode 3; the library stays open and the screen metrics stay readable.
 void RestoreCrtMode();
 // Text mode, and the library's memory back to the heap.

@@ -140,7 +140,7 @@ void PutImage(int16_t x, int16_t y, const void* bitMap, uint16_t bitBlt) {
             }
         }
     }
-    machine().touch();
+    s.touch();
 }
 
 }  // namespace kv::graph

@@ -44,7 +44,10 @@ Metrics metrics() {
         m.size = std::clamp<int>(t.charSize, 1, 10);
         return m;
     }
-    m.font = t.font == TriplexFont ? &triplexFont() : &smallFont();
+    // Parsed on first use; every measurement comes through here.
+    static const StrokeFont* const small = &smallFont();
+    static const StrokeFont* const triplex = &triplexFont();
+    m.font = t.font == TriplexFont ? triplex : small;
     const int units = t.font == TriplexFont ? kTriplexUnitsAtSize4 : kSmallUnitsAtSize4;
     if (t.charSize == UserCharSize) {
         m.numX = 12 * st.userMultX;
@@ -293,7 +296,7 @@ void drawText(int16_t x, int16_t y, const std::string& str) {
         drawStroked(s, p, m, str, c);
     else
         drawBitmap(s, p, m, str, c);
-    machine().touch();
+    s.touch();
 }
 
 }  // namespace
