@@ -1,5 +1,7 @@
 #include "app/hosted.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -29,6 +31,65 @@ namespace {
 struct Stop {
     std::string message;
 };
+
+// The DOS path --open resolved to.
+std::string& openedMap() {
+    static std::string path;
+    return path;
+}
+
+// True when the command line mounts drive C: itself (the parser adds C=.
+// when it does not). Reads the arguments as the parser did: up to the first
+// plain one or "--", every option but a flag followed by its value.
+bool driveCGiven(const std::vector<std::string>& args) {
+    static const std::string kFlags[] = {"--no-mouse", "--headless", "--fullscreen", "--help", "--version"};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--" || arg.rfind("--", 0) != 0) break;
+        std::string value;
+        if (arg.rfind("--drive=", 0) == 0) {
+            value = arg.substr(8);
+        } else if (arg.find('=') != std::string::npos || std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
+            continue;
+        } else if (i + 1 < args.size()) {
+            ++i;
+            if (arg == "--drive") value = args[i];
+        }
+        if (value.size() >= 2 && (value[0] == 'C' || value[0] == 'c') && value[1] == '=') return true;
+    }
+    return false;
+}
+
+// The map --open names must be a map file the program can load: the loader
+// takes the name up to its first "." and adds ".kom".
+void checkMapToOpen(const std::string& hostPath) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(hostPath, ec);
+    if (!std::filesystem::exists(status)) throw Stop{"--open " + hostPath + ": no such file"};
+    if (!std::filesystem::is_regular_file(status)) throw Stop{"--open " + hostPath + ": not a file"};
+    std::string ext = std::filesystem::path(hostPath).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".kom") throw Stop{"--open " + hostPath + ": not a map file (.KOM)"};
+}
+
+// The DOS path of the map --open names. A map outside every mounted folder
+// gets its own folder as drive C: unless the command line mounted C: itself.
+std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
+    std::string dosPath = dos::hostPathToDos(hostPath);
+    if (dosPath.empty()) {
+        if (driveCGiven)
+            throw Stop{"--open " + hostPath + ": outside every --drive folder (mount its folder, or leave out --drive C=...)"};
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(hostPath, ec).parent_path();
+        std::string error;
+        if (ec || !dos::mountHostDrive('C', folder.string(), &error))
+            throw Stop{"--open " + hostPath + ": cannot mount its folder as C: (" + (ec ? ec.message() : error) + ")"};
+        dosPath = dos::hostPathToDos(hostPath);
+    }
+    // A name DOS cannot list (none of its folder's entries matches it).
+    if (dosPath.empty()) throw Stop{"--open " + hostPath + ": has no DOS name"};
+    return dosPath;
+}
 
 void buildMachine(const Options& o) {
     if (o.tool != Tool::Run) {  // the tools draw off screen and wait for nobody
@@ -69,7 +130,7 @@ graph::Adapter graphAdapter(Adapter a) {
     return graph::Adapter::VGA;
 }
 
-void configureDos(const Options& o) {
+void configureDos(const Options& o, bool driveCGiven) {
     dos::reset();
     std::string error;
     for (const Drive& d : o.drives) {
@@ -77,6 +138,7 @@ void configureDos(const Options& o) {
             throw Stop{std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder"};
         if (!dos::mountHostDrive(d.letter, d.folder, &error)) throw Stop{std::string("--drive ") + d.letter + ": " + error};
     }
+    if (!o.open.empty()) openedMap() = dosPathOfMapToOpen(o.open, driveCGiven);
     if (!dos::setCurrentPath(o.cd, &error)) throw Stop{"--cd " + o.cd + ": " + error};
     dos::setProgramName(o.program);
     dos::setCommandLine(o.params);
@@ -108,10 +170,13 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         if (o.headless && o.script.empty()) throw Stop{"--headless needs --script FILE"};
         if (!o.headless && !o.script.empty()) throw Stop{"--script needs --headless"};
         setOptions(o);
+        openedMap().clear();
+        if (!o.open.empty()) checkMapToOpen(o.open);
+        // The DOS side first: a mistake in it stops the run before a window opens.
+        configureDos(o, driveCGiven(args));
         buildMachine(o);
         machine().mouse.installed = o.mouse;
         if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
-        configureDos(o);
         graph::setDetectedAdapter(graphAdapter(o.adapter));
     } catch (const Stop& s) {
         // Script errors already name the script and line.
@@ -121,6 +186,8 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
     }
     return std::nullopt;
 }
+
+const std::string& mapToOpen() { return openedMap(); }
 
 int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
     if (auto stop = setUp(argc, argv, std::cout, std::cerr)) return *stop;

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace kv::host {
 
@@ -13,6 +14,10 @@ namespace kv::host {
 // --version (written to `out`), 2 after a bad option or script, with one
 // line on `err`.
 std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// The DOS path of the map --open names, as the last setUp resolved it
+// ("C:\WORLD.KOM"); empty without --open.
+const std::string& mapToOpen();
 
 // setUp, then `programEntry`; the exit status (the program's own, or the one
 // a backend ended the run with).

@@ -2,5 +2,11 @@
 // program (or one of the host's tools).
 #include "app/hosted.h"
 #include "app/tools.h"
+#include "shell/program.h"
 
-int main(int argc, char** argv) { return kv::host::runHosted(argc, argv, kv::tools::korviewEntry); }
+int main(int argc, char** argv) {
+    return kv::host::runHosted(argc, argv, [] {
+        kv::shell::setMapToOpen(kv::host::mapToOpen());
+        return kv::tools::korviewEntry();
+    });
+}

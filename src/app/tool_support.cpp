@@ -1,6 +1,10 @@
 #include "app/tool_support.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "dos/dos.h"
@@ -60,11 +64,24 @@ private:
     int answers_ = 0;
 };
 
-std::string lastLine(const std::string& text) {
-    size_t end = text.find_last_not_of("\r\n\a ");
-    if (end == std::string::npos) return {};
-    size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+// What the program wrote before it stopped, its lines joined into one
+// ("Graphics initialisation error. Unable to run. Error code -2").
+std::string joinedLines(const std::string& text) {
+    std::string joined, line;
+    auto flush = [&] {
+        const size_t first = line.find_first_not_of(" \a");
+        if (first != std::string::npos) {
+            const size_t last = line.find_last_not_of(" \a");
+            joined += (joined.empty() ? "" : " ") + line.substr(first, last + 1 - first);
+        }
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\r' || c == '\n') flush();
+        else line += c;
+    }
+    flush();
+    return joined;
 }
 
 }  // namespace
@@ -82,7 +99,7 @@ bool startProgram(std::string* error) {
         if (!resetMap()) throw RunEnded{0};
         loadDefaultLibraries();
     } catch (const RunEnded&) {
-        const std::string said = lastLine(reported().programOutput);
+        const std::string said = joinedLines(reported().programOutput);
         *error = said.empty() ? "the program could not start" : said;
         return false;
     }
@@ -139,10 +156,47 @@ bool loadMapQuietly(const std::string& dosPath, std::string* error) {
     return true;
 }
 
+int complain(const std::string& line) {
+    std::cerr << "korview: " << line << std::endl;
+    return 2;
+}
+
 std::vector<std::string> takeMessages() {
     std::vector<std::string> out;
     out.swap(reported().messages);
     return out;
+}
+
+PictureFile::~PictureFile() {
+    if (open_) std::remove(part_.c_str());
+}
+
+bool PictureFile::reserve(std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path_, ec)) return why(EISDIR, error);
+    std::FILE* f = std::fopen(part_.c_str(), "wb");
+    if (f == nullptr) return why(errno, error);
+    std::fclose(f);
+    open_ = true;
+    return true;
+}
+
+bool PictureFile::write(const Image& picture, std::string* error) {
+    errno = 0;
+    if (!writePng(picture, part_)) return why(errno != 0 ? errno : EIO, error);
+    std::error_code ec;
+    std::filesystem::rename(part_, path_, ec);
+    if (ec) {
+        *error = path_ + ": cannot be written (" + ec.message() + ")";
+        return false;
+    }
+    open_ = false;
+    return true;
+}
+
+bool PictureFile::why(int code, std::string* error) const {
+    *error = path_ + ": cannot be written (" + std::strerror(code) + ")";
+    return false;
 }
 
 }  // namespace kv::tools

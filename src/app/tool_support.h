@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/screen_image.h"
 #include "machine/machine.h"
 
 namespace kv::tools {
@@ -34,7 +35,31 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
 // messages joined into `error` (or a plain line when it said nothing).
 bool loadMapQuietly(const std::string& dosPath, std::string* error);
 
+// Writes "korview: LINE" on standard error; 2, a tool's status for it.
+int complain(const std::string& line);
+
 // The messages of the boxes the program showed since the last call.
 std::vector<std::string> takeMessages();
+
+// A tool's picture file. The picture is written beside FILE and takes its
+// name only once complete, so a failed run leaves nothing behind and an old
+// FILE intact.
+class PictureFile {
+public:
+    explicit PictureFile(std::string path) : path_(std::move(path)), part_(path_ + ".part") {}
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // Tried before anything is drawn: false with the reason.
+    bool reserve(std::string* error);
+    bool write(const Image& picture, std::string* error);
+
+private:
+    bool why(int code, std::string* error) const;
+
+    std::string path_, part_;
+    bool open_ = false;
+};
 
 }  // namespace kv::tools

@@ -1,12 +1,148 @@
+// --export-world MAP --out FILE.png [--mag N]: the maps that MAP's edge links
+// reach, each drawn by the program's renderer at one magnification and put
+// beside its neighbours in one picture.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <map>
+#include <new>
+#include <system_error>
 
+#include "app/host_options.h"
+#include "app/map_picture.h"
+#include "app/tool_support.h"
 #include "app/tools.h"
+#include "app/world_layout.h"
+#include "dos/dos.h"
+#include "gui/text_entry.h"
+#include "mapdata/map_data.h"
+#include "shell/startup.h"
 
 namespace kv::tools {
 
+namespace {
+
+// The same bounds as for the picture of one map: a world that fits them is
+// still held whole in memory, next to the maps' pictures until they are
+// copied in.
+constexpr int64_t kMaxSide = kMaxPictureSide;
+constexpr int64_t kMaxPixels = kMaxPicturePixels;
+
+// The loader's messages begin with the file they are about.
+std::string withoutFileName(const std::string& error, const std::string& file) {
+    const std::string prefix = file + ": ";
+    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+}
+
+class WorldExport {
+public:
+    explicit WorldExport(int mag) : mag_(mag), home_(dos::getCurrentDir()) {}
+
+    // The map loaded now, known by the file it came from.
+    WorldMap describeLoaded(const std::string& id) {
+        WorldMap m;
+        m.id = id;
+        Image picture;
+        std::string error;
+        if (!drawWholeMap(mag_, &picture, &error)) {
+            m.why = error;
+            return byId_[id] = m;
+        }
+        m.found = true;
+        m.name = dos::fSplit(id).name;
+        m.width = picture.width;
+        m.height = picture.height;
+        for (Edge e : kEdges)
+            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', map.edgeLinks[static_cast<size_t>(e)].str());
+        pictures_[id] = std::move(picture);
+        return byId_[id] = m;
+    }
+
+    // An edge link, found as the viewer's jump finds it: name + ".kom" in the
+    // current directory, which stays the starting map's.
+    WorldMap lookUp(const std::string& name) {
+        const std::string file = name + ".kom";
+        if (name.find_first_of("*?") != std::string::npos || !fileExists(file)) {
+            WorldMap m;
+            m.why = "Map file " + name + " .KOM cannot be found";
+            return m;
+        }
+        const std::string id = dos::fExpand(file);
+        if (const auto known = byId_.find(id); known != byId_.end()) return known->second;
+        // A name with a folder in it would move the loader's current directory.
+        const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
+        std::string error;
+        const bool loaded = loadMapQuietly(loadAs, &error);
+        dos::changeDir(home_);
+        if (!loaded) {
+            WorldMap m;
+            m.id = id;
+            m.why = withoutFileName(error, loadAs);
+            return byId_[id] = m;
+        }
+        return describeLoaded(id);
+    }
+
+    // Black where no map lies. Each map's picture is let go once copied in.
+    Image compose(const WorldLayout& layout) {
+        Image world;
+        world.width = static_cast<int>(layout.width);
+        world.height = static_cast<int>(layout.height);
+        world.pixels.assign(static_cast<size_t>(world.width) * static_cast<size_t>(world.height), 0);
+        for (const Placement& p : layout.placed) {
+            const auto held = pictures_.find(p.id);
+            const Image& picture = held->second;
+            for (int row = 0; row < picture.height; ++row) {
+                const auto from = picture.pixels.begin() + static_cast<ptrdiff_t>(row) * picture.width;
+                const size_t to =
+                    static_cast<size_t>(p.y + row) * static_cast<size_t>(world.width) + static_cast<size_t>(p.x);
+                std::copy(from, from + picture.width, world.pixels.begin() + static_cast<ptrdiff_t>(to));
+            }
+            pictures_.erase(held);
+        }
+        return world;
+    }
+
+private:
+    int mag_;
+    std::string home_;
+    std::map<std::string, WorldMap> byId_;  // every file looked at, by its full DOS name
+    std::map<std::string, Image> pictures_;
+};
+
+}  // namespace
+
 int exportWorld() {
-    std::cerr << "korview: --export-world is not available yet\n";
-    return 2;
+    const host::Options& options = host::options();
+    std::string error, start;
+    if (!startProgram(&error) || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
+    // The starting map is named as the user named it rather than by its DOS path.
+    if (!loadMapQuietly(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
+    PictureFile file(options.out);
+    if (!file.reserve(&error)) return complain(error);
+    const int mag = options.mag != 0 ? options.mag : fittedMagnification();
+
+    WorldExport world(mag);
+    const WorldMap first = world.describeLoaded(dos::fExpand(start));
+    if (!first.found) return complain(options.toolMap + ": " + first.why);
+    const WorldLayout layout =
+        layOutWorld(first, [&world](const std::string& name) { return world.lookUp(name); }, {kMaxSide, kMaxPixels});
+    if (layout.tooLarge)
+        return complain("--export-world: the world's picture at magnification " + std::to_string(mag) +
+                      " would pass the " + std::to_string(kMaxSide) + " pixels a side or " +
+                      std::to_string(kMaxPixels) + " pixels in all a picture may have");
+
+    try {
+        if (!file.write(world.compose(layout), &error)) return complain(error);
+    } catch (const std::bad_alloc&) {
+        return complain("--export-world: not enough memory for a picture of " + std::to_string(layout.width) + "x" +
+                      std::to_string(layout.height) + " pixels");
+    }
+    for (const std::string& line : layout.lines()) std::cout << line << "\n";
+    return 0;
 }
 
 }  // namespace kv::tools

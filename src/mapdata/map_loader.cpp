@@ -352,9 +352,12 @@ void loadFileAction() {
     PickFileSort = PickSortKey::Name;
     PickFile(name, "*.kom", status);
     if (status != 0) return;
-    name = cutAtDot(name);
+    loadChosenMap(name);
+}
+
+void loadChosenMap(const std::string& chosen) {
     ShowPleaseWait("Loading_data");
-    loadMap(name + ".kom");
+    loadMap(cutAtDot(chosen) + ".kom");
     RemoveBox();
 }
 

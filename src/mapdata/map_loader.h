@@ -56,6 +56,9 @@ void loadMap(const std::string& fileName);
 // The "Load File" menu action: pick a map file and load it. A map is
 // loaded afterwards when map.mapName is not empty.
 void loadFileAction();
+// The end of "Load File" once a name is chosen: the name is cut at its first
+// "." and the ".kom" file of that name loaded under "Loading_data".
+void loadChosenMap(const std::string& chosen);
 
 // Program start: the loader's flags as they start.
 void resetMapLoader();

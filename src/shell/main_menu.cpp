@@ -17,7 +17,7 @@ using crt::menuItem;
 using crt::menuLabel;
 
 // Hot keys: scan code + 128.
-constexpr uint8_t kAltL = 166, kAltF = 161, kAltD = 160, kAltX = 173, kAltK = 165, kAltP = 153;
+constexpr uint8_t kAltL = kLoadFileHotKey, kAltF = 161, kAltD = 160, kAltX = 173, kAltK = 165, kAltP = 153;
 constexpr uint16_t kSeparator = 999;
 
 crt::Menu& theMainMenu() {

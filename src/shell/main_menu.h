@@ -2,9 +2,14 @@
 // screen drawn behind it before every run of the menu.
 #pragma once
 
+#include <cstdint>
+
 #include "crt/menu.h"
 
 namespace kv {
+
+// The hot key of "Load File": Alt-L, as a menu key code (scan code + 128).
+inline constexpr uint8_t kLoadFileHotKey = 166;
 
 // Gives the menu toolkit the program's settings and builds the two menus;
 // called once at start-up.

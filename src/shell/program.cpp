@@ -44,7 +44,9 @@ void runMainProgram() {
     // The menu reads through readKey, so the one key hook steers the pointer
     // in the menu, the dialogs and the viewer alike.
     setKeyHook(mainKeyHook);
-    crt::setMenuKeySource([] { return readKey(); });
+    // A map the host asked for is opened as if Alt-L had been pressed the
+    // moment the menu came up; the despatch takes it instead of asking.
+    crt::setMenuKeySource([] { return mapWaitingToOpen() ? kLoadFileHotKey : readKey(); });
     crt::setMenuDespatch(mainDespatch);
     crt::hideCursor();
     for (;;) {

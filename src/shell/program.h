@@ -1,9 +1,17 @@
 // The program's entry point, called once the host has set the machine up.
 #pragma once
 
+#include <string>
+
 namespace kv::shell {
 
 // Runs the program; its exit status.
 int programMain();
+
+// A map file to load and view as soon as the main menu is up, as "Load
+// File" would once the directory list had chosen it: a full DOS path
+// ("C:\MAPS\WORLD.KOM"). Empty: none. Set before programMain, like the
+// command line; it is taken once.
+void setMapToOpen(const std::string& dosPath);
 
 }  // namespace kv::shell

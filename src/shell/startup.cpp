@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "crt/crt.h"
 #include "crt/menu.h"
@@ -25,6 +26,7 @@
 #include "render/map_mode.h"
 #include "render/paint.h"
 #include "render/view_state.h"
+#include "shell/program.h"
 #include "shell/settings.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
@@ -38,6 +40,18 @@ std::string programVersion;
 std::string graphicsDriverName;
 int32_t memoryReserve = kMemoryReserve;
 bool debugEnabled = false;
+
+namespace {
+
+// The map the host asked for, until the first "Load File" despatch takes it.
+std::string& mapToOpen() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+bool mapWaitingToOpen() { return !mapToOpen().empty(); }
 
 namespace {
 
@@ -218,7 +232,10 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     };
     switch (code) {
     case 1:
-        loadFileAction();
+        if (mapWaitingToOpen())
+            loadChosenMap(std::exchange(mapToOpen(), std::string()));
+        else
+            loadFileAction();
         if (!map.mapName.empty()) viewMap();
         break;
     case 5: viewMap(); break;
@@ -243,6 +260,13 @@ void resetStartup() {
     graphicsDriverName.clear();
     memoryReserve = kMemoryReserve;
     debugEnabled = false;
+    mapToOpen().clear();
 }
 
 }  // namespace kv
+
+namespace kv::shell {
+
+void setMapToOpen(const std::string& dosPath) { mapToOpen() = dosPath; }
+
+}  // namespace kv::shell

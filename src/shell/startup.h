@@ -39,7 +39,11 @@ void loadDefaultLibraries();
 // the menu run.
 void mainDespatch(uint16_t code, uint8_t& action);
 
-// Back to the program-start values of the globals above.
+// True while the map the host asked to open waits for the main menu; the
+// next "Load File" despatch takes it instead of asking for a file.
+bool mapWaitingToOpen();
+
+// Back to the program-start values of the globals above (and no map waiting).
 void resetStartup();
 
 }  // namespace kv

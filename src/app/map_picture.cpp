@@ -1,0 +1,300 @@
+#include "app/map_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "graph/graph.h"
+#include "machine/machine.h"
+#include "mapdata/map_data.h"
+#include "render/geometry.h"
+#include "render/redraw.h"
+#include "render/view_state.h"
+#include "viewer/pointer.h"
+
+// The picture is what the viewer's map area would show on a screen large
+// enough for the whole map at origin (1, 1): the grid with its label margins
+// (20 pixels left, 10 above), the north arrow in its box at the top left, and
+// margins of the same size right of and below the grid. The panel and the
+// message line are not part of it.
+//
+// The renderer draws in 16-bit screen coordinates, and a canvas costs a byte
+// a pixel, so a large map is drawn piece by piece: each piece is a redraw of
+// the map on a canvas of its own, with its origin moved and a margin of
+// locations around the piece so that whatever reaches across the piece's
+// edges (note texts, symbols, thick roads, the overlap of hexagons) is drawn
+// there as in one picture. Only the piece itself is copied into the picture.
+// The pieces' origins are kept on multiples of eight locations so that the
+// 8 x 8 fill patterns, which are laid on screen coordinates, line up.
+
+namespace kv::tools {
+
+namespace {
+
+namespace g = graph;
+
+constexpr int64_t kMaxPixels = kMaxPicturePixels;
+constexpr int64_t kMaxSide = kMaxPictureSide;
+// A canvas of about this size a side or less (64 MB of colour numbers).
+constexpr int kCanvasTarget = 8192;
+constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
+
+bool hexagonRows(uint8_t kind) { return kind == 2 || kind == 4; }
+bool hexagonColumns(uint8_t kind) { return kind == 3 || kind == 5; }
+
+// One axis of the picture: the columns or the rows of the map.
+struct Axis {
+    int count = 0;        // map width or height
+    int pitch = 0;        // pixels from one column (row) to the next as drawn
+    int layoutPitch = 0;  // what the layout divides the map area by, per location
+    int start = 0;        // where the grid starts on the screen
+    int reach = 0;        // how far the last location reaches past count * pitch
+    int marginPx = 0;     // how far a location's drawing may reach into its neighbours
+    int marginLocations = 0;
+
+    int64_t gridEnd() const { return start + int64_t{pitch} * count + reach; }
+    int64_t pictureSize() const { return gridEnd() + start + 1; }
+    // The first picture pixel of location n's band; location 1's band takes
+    // the margin before the grid and the last one the margin after it.
+    int64_t bandStart(int n) const {
+        if (n <= 1) return 0;
+        if (n > count) return pictureSize();
+        return start + int64_t{pitch} * (n - 1);
+    }
+};
+
+// A piece along one axis: the locations it covers, the origin of its redraw,
+// the size of its map area and where its canvas lies in the picture.
+struct Span {
+    int first = 0, last = 0;
+    int origin = 1;
+    int64_t area = 0;
+    int64_t offset = 0;  // picture coordinate of canvas coordinate 0
+};
+
+int alignOrigin(int n) { return 1 + ((std::max(n, 1) - 1) / 8) * 8; }
+
+Span planSpan(const Axis& a, int first, int last) {
+    Span s{first, last, alignOrigin(first - a.marginLocations), 0, 0};
+    for (;;) {
+        const int64_t offset = int64_t{a.pitch} * (s.origin - 1);
+        const int64_t maxVisible = a.count - s.origin + 1;
+        // The map area reaches the margin past the piece, or the picture's
+        // end, and holds the margin's locations (or all up to the map's end).
+        const int64_t need = std::min(a.bandStart(last + 1) - 1 + a.marginPx, a.pictureSize() - 1) - offset;
+        const int64_t visible = std::min(
+            maxVisible, std::max<int64_t>(last + a.marginLocations - s.origin + 1, (need + a.layoutPitch - 1) / a.layoutPitch));
+        if (s.origin == 1) {
+            // From the first location the area may be as large as it likes:
+            // the layout keeps the origin and cuts the count to the map.
+            s.area = std::max<int64_t>(a.layoutPitch * visible, need);
+            s.offset = offset;
+            return s;
+        }
+        // Elsewhere the area must hold exactly `visible` locations, or the
+        // layout would pull the origin back; a piece at the map's end may
+        // need its origin further back to make the area reach the end.
+        if (a.layoutPitch * visible >= need) {
+            s.area = a.layoutPitch * visible;
+            s.offset = offset;
+            return s;
+        }
+        s.origin = std::max(1, s.origin - 8);
+    }
+}
+
+std::vector<Span> planAxis(const Axis& a, int piece) {
+    if (piece <= 0) {
+        const Span whole = planSpan(a, 1, a.count);
+        if (whole.area + 200 <= kCanvasTarget) return {whole};
+        piece = std::max<int>(1, static_cast<int>((kCanvasTarget - 200 - 2 * a.marginPx) / a.layoutPitch) -
+                                     2 * a.marginLocations - 8);
+    }
+    std::vector<Span> spans;
+    for (int first = 1; first <= a.count; first += piece)
+        spans.push_back(planSpan(a, first, std::min(a.count, first + piece - 1)));
+    return spans;
+}
+
+// How far the texts the redraw may write reach from their anchor: every note
+// shown on the map and the grid labels, at every size they may be drawn at.
+struct TextReach {
+    int x = 0, y = 0;
+};
+
+TextReach textReach() {
+    std::vector<std::string> texts = {"*BIG*", "#*BIG*", "88888", "WW", "-8888"};
+    const int notes = std::min<int>(map.noteCount, map.maxNoteEntries);
+    for (int i = 1; map.notes != nullptr && i <= notes; ++i) {
+        const std::string note = map.notes[i].str();
+        if (note.empty()) continue;
+        texts.push_back(note);
+        texts.push_back(note.substr(1));
+    }
+    g::TextSettingsType saved;
+    g::GetTextSettings(saved);
+    TextReach r;
+    const int largest = std::max<int>(9, view.noteTextSize);
+    for (int size = 1; size <= largest; ++size) {
+        g::SetTextStyle(g::SmallFont, g::HorizDir, static_cast<uint16_t>(size));
+        for (const std::string& t : texts) {
+            r.x = std::max<int>(r.x, g::TextWidth(t) / 2 + 4);
+            r.y = std::max<int>(r.y, g::TextHeight(t) + 4);
+        }
+    }
+    g::SetTextStyle(saved.font, saved.direction, saved.charSize);
+    g::SetTextJustify(saved.horiz, saved.vert);
+    return r;
+}
+
+struct Plan {
+    Axis columns, rows;
+};
+
+Plan planFor(int mag) {
+    const uint8_t kind = effectiveGridKind();
+    const int c = mag * columnScale(), m = mag;
+    Plan p;
+    p.columns.count = map.width;
+    p.columns.pitch = 10 * c;
+    p.columns.layoutPitch = 11 * c;  // with CGA the layout halves the count again
+    p.columns.start = kGridLeft;
+    p.columns.reach = hexagonRows(kind) ? 5 * c : hexagonColumns(kind) ? 2 * c : 0;
+    p.rows.count = map.height;
+    p.rows.pitch = hexagonRows(kind) ? 7 * m : 10 * m;
+    p.rows.layoutPitch = hexagonRows(kind) ? 8 * m : 11 * m;
+    p.rows.start = kGridTop;
+    p.rows.reach = hexagonRows(kind) ? 3 * m : hexagonColumns(kind) ? 5 * m : 0;
+    return p;
+}
+
+void addMargins(Plan& p, int mag) {
+    const TextReach t = textReach();
+    p.columns.marginPx = t.x + 4 * p.columns.pitch;
+    p.rows.marginPx = t.y + 3 * mag + 4 * p.rows.pitch;
+    for (Axis* a : {&p.columns, &p.rows})
+        a->marginLocations = (a->marginPx + a->pitch - 1) / a->pitch + 2;
+}
+
+// What a picture run changes and puts back: the view, the pointer, and the
+// screen's mode (a canvas is left for the mode's own size, and text mode
+// again when the program was in it).
+class Restorer {
+public:
+    Restorer() : view_(view), pointer_(pointer), graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {
+        // The redraw hides and shows the pointer: nothing of it may land in
+        // the picture.
+        pointer.programDrawn = false;
+        pointer.mousePresent = false;
+        pointer.textScreen = true;
+    }
+    ~Restorer() {
+        g::SetGraphMode(mode_);
+        if (!graphics_) g::RestoreCrtMode();
+        machine().video.frame.shrink_to_fit();
+        view = view_;
+        pointer = pointer_;
+    }
+    Restorer(const Restorer&) = delete;
+    Restorer& operator=(const Restorer&) = delete;
+
+private:
+    ViewState view_;
+    PointerState pointer_;
+    bool graphics_;
+    int16_t mode_;
+};
+
+std::string sizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
+
+// Redraws the map on a canvas for one piece and copies the piece into `out`.
+bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, Image* out, std::string* error) {
+    const int64_t width = cs.area + view.panelWidth + 1, height = rs.area + kMessageLineHeight + 1;
+    if (width > kCanvasLimit || height > kCanvasLimit) {
+        *error = "a piece of the picture would need a canvas of " + sizeText(width, height);
+        return false;
+    }
+    if (!g::SetCanvasSize(static_cast<int>(width), static_cast<int>(height))) {
+        *error = "the graphics library refused a canvas of " + sizeText(width, height);
+        return false;
+    }
+    view.originColumn = static_cast<uint16_t>(cs.origin);
+    view.originRow = static_cast<uint16_t>(rs.origin);
+    view.magnificationX = view.magnificationY = static_cast<int16_t>(mag);
+    machine().clearKeys();
+    redrawMap();
+    // A key arriving meanwhile would have stopped the redraw half-way.
+    if (machine().keysBuffered() != 0 || view.originColumn != cs.origin || view.originRow != rs.origin ||
+        view.originColumn + view.visibleColumns - 1 < std::min(cs.last + 1, p.columns.count) ||
+        view.originRow + view.visibleRows - 1 < std::min(rs.last + 1, p.rows.count)) {
+        *error = "the map could not be drawn in one go";
+        return false;
+    }
+
+    const VideoState& video = machine().video;
+    std::array<uint32_t, 256> rgb{};
+    for (int i = 0; i < 256; ++i) rgb[static_cast<size_t>(i)] = video.rgbOf(static_cast<uint8_t>(i));
+    const int64_t x1 = p.columns.bandStart(cs.first), x2 = p.columns.bandStart(cs.last + 1);
+    const int64_t y1 = p.rows.bandStart(rs.first), y2 = p.rows.bandStart(rs.last + 1);
+    for (int64_t y = y1; y < y2; ++y) {
+        const uint8_t* from = video.frame.data() + (y - rs.offset) * video.width + (x1 - cs.offset);
+        uint32_t* to = out->pixels.data() + y * out->width + x1;
+        for (int64_t x = x1; x < x2; ++x) *to++ = rgb[*from++];
+    }
+    return true;
+}
+
+}  // namespace
+
+int fittedMagnification() { return view.magnificationX; }
+
+namespace detail {
+
+PictureSize pictureSize(int mag) {
+    const Plan p = planFor(mag);
+    return {p.columns.pictureSize(), p.rows.pictureSize()};
+}
+
+bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {
+    if (map.mapName.empty() || map.width < 1 || map.height < 1) {
+        *error = "no map is loaded";
+        return false;
+    }
+    if (mag < 1 || mag > 10) {
+        *error = "the magnification must be 1 to 10";
+        return false;
+    }
+    const PictureSize size = pictureSize(mag);
+    if (size.width > kMaxSide || size.height > kMaxSide || size.width * size.height > kMaxPixels) {
+        *error = "the picture would be " + sizeText(size.width, size.height) + " at magnification " +
+                 std::to_string(mag) + ", more than the " + std::to_string(kMaxSide) + " pixels a side and " +
+                 std::to_string(kMaxPixels) + " pixels in all a picture may have";
+        return false;
+    }
+
+    Plan plan = planFor(mag);
+    addMargins(plan, mag);
+    const std::vector<Span> columns = planAxis(plan.columns, pieces.columns);
+    const std::vector<Span> rows = planAxis(plan.rows, pieces.rows);
+
+    Image picture;
+    picture.width = static_cast<int>(size.width);
+    picture.height = static_cast<int>(size.height);
+    picture.pixels.assign(static_cast<size_t>(size.width * size.height), 0);
+    {
+        Restorer restore;
+        for (const Span& cs : columns)
+            for (const Span& rs : rows)
+                if (!drawPiece(cs, rs, plan, mag, &picture, error)) return false;
+    }
+    *out = std::move(picture);
+    return true;
+}
+
+}  // namespace detail
+
+bool drawWholeMap(int mag, Image* out, std::string* error) {
+    return detail::drawWholeMapInPieces(mag, {}, out, error);
+}
+
+}  // namespace kv::tools
