@@ -165,6 +165,7 @@ bool parseOptions(const std::vector<std::string>& args, Options* out, std::strin
     bool hasC = false;
     for (const Drive& d : o.drives) hasC = hasC || d.letter == 'C';
     if (!hasC) o.drives.insert(o.drives.begin(), Drive{'C', "."});
+    o.driveCGiven = hasC;
     *out = std::move(o);
     return true;
 }

@@ -33,6 +33,7 @@ enum class Tool : uint8_t {
 
 struct Options {
     std::vector<Drive> drives;  // C=. comes first unless a --drive names C
+    bool driveCGiven = false;   // a --drive names C
     std::string cd = "C:\\";
     std::string program = "C:\\KORVIEW.EXE";
     std::vector<EnvSetting> env;  // --env, in order

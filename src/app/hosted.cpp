@@ -1,6 +1,5 @@
 #include "app/hosted.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <exception>
@@ -36,28 +35,6 @@ struct Stop {
 std::string& openedMap() {
     static std::string path;
     return path;
-}
-
-// True when the command line mounts drive C: itself (the parser adds C=.
-// when it does not). Reads the arguments as the parser did: up to the first
-// plain one or "--", every option but a flag followed by its value.
-bool driveCGiven(const std::vector<std::string>& args) {
-    static const std::string kFlags[] = {"--no-mouse", "--headless", "--fullscreen", "--help", "--version"};
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--" || arg.rfind("--", 0) != 0) break;
-        std::string value;
-        if (arg.rfind("--drive=", 0) == 0) {
-            value = arg.substr(8);
-        } else if (arg.find('=') != std::string::npos || std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
-            continue;
-        } else if (i + 1 < args.size()) {
-            ++i;
-            if (arg == "--drive") value = args[i];
-        }
-        if (value.size() >= 2 && (value[0] == 'C' || value[0] == 'c') && value[1] == '=') return true;
-    }
-    return false;
 }
 
 // The map --open names must be a map file the program can load: the loader
@@ -130,7 +107,7 @@ graph::Adapter graphAdapter(Adapter a) {
     return graph::Adapter::VGA;
 }
 
-void configureDos(const Options& o, bool driveCGiven) {
+void configureDos(const Options& o) {
     dos::reset();
     std::string error;
     for (const Drive& d : o.drives) {
@@ -138,7 +115,7 @@ void configureDos(const Options& o, bool driveCGiven) {
             throw Stop{std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder"};
         if (!dos::mountHostDrive(d.letter, d.folder, &error)) throw Stop{std::string("--drive ") + d.letter + ": " + error};
     }
-    if (!o.open.empty()) openedMap() = dosPathOfMapToOpen(o.open, driveCGiven);
+    if (!o.open.empty()) openedMap() = dosPathOfMapToOpen(o.open, o.driveCGiven);
     if (!dos::setCurrentPath(o.cd, &error)) throw Stop{"--cd " + o.cd + ": " + error};
     dos::setProgramName(o.program);
     dos::setCommandLine(o.params);
@@ -173,7 +150,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         openedMap().clear();
         if (!o.open.empty()) checkMapToOpen(o.open);
         // The DOS side first: a mistake in it stops the run before a window opens.
-        configureDos(o, driveCGiven(args));
+        configureDos(o);
         buildMachine(o);
         machine().mouse.installed = o.mouse;
         if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
