@@ -2,14 +2,10 @@
 // made for the purpose, the picture set against the viewer's own screen, and
 // in process the picture drawn piece by piece against the one drawn whole.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,47 +16,17 @@
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
+#include "support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kv::testing::at;
+using kv::testing::Outcome;
+using kv::testing::readAll;
+using kv::testing::readPicture;
 
 const std::string kDemo = KV_DEMO;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool readPicture(const fs::path& file, kv::Image* out) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return false;
-    out->width = static_cast<int>(png.width);
-    out->height = static_cast<int>(png.height);
-    out->pixels.resize(rgb.size() / 3);
-    for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
-    return true;
-}
-
-uint32_t at(const kv::Image& img, int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; }
 
 // The first pixel where two pictures differ, as text ("" when none).
 std::string firstDifference(const kv::Image& a, const kv::Image& b) {
@@ -73,34 +39,9 @@ std::string firstDifference(const kv::Image& a, const kv::Image& b) {
     return "";
 }
 
-class Export : public ::testing::Test {
+class Export : public kv::testing::ToolRun {
 protected:
-    void SetUp() override {
-        work_ = fs::path(KV_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
-
-    // korview with these arguments, run in the test's own folder.
-    Outcome korview(const std::vector<std::string>& args) const {
-        std::string command = "cd " + quoted(work_.string()) + " && " + quoted(KV_KORVIEW);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readAll(work_ / "stdout.txt");
-        r.err = readAll(work_ / "stderr.txt");
-        fs::remove(work_ / "stdout.txt");
-        fs::remove(work_ / "stderr.txt");
-        return r;
-    }
-
-    void writeMaps(const std::string& description) const {
-        const kv::mapset::BuildResult built = kv::mapset::buildMapSet(description);
-        ASSERT_TRUE(built.ok()) << built.error;
-        for (const kv::mapset::OutputFile& f : built.files) std::ofstream(work_ / f.name, std::ios::binary) << f.bytes;
-    }
+    Export() : ToolRun(KV_WORK, KV_KORVIEW) {}
 
     std::vector<std::string> filesInWork() const {
         std::vector<std::string> names;
@@ -109,7 +50,6 @@ protected:
         return names;
     }
 
-    fs::path work_;
 };
 
 // --- the demo world ----------------------------------------------------------

@@ -2,70 +2,25 @@
 // world with links that cannot be followed, and the errors that leave no
 // picture at all.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kvmake/mapset_writer.h"
+#include "support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kv::testing::at;
+using kv::testing::linesOf;
+using kv::testing::Outcome;
+using kv::testing::readAll;
+using kv::testing::readPicture;
 using Lines = std::vector<std::string>;
-
-struct Outcome {
-    int status = -1;
-    Lines out;
-    std::string err;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xRRGGBB
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Lines linesOf(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool readPicture(const fs::path& file, Picture* out) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return false;
-    out->width = static_cast<int>(png.width);
-    out->height = static_cast<int>(png.height);
-    out->pixels.resize(rgb.size() / 3);
-    for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
-    return true;
-}
 
 struct Placed {
     std::string name;
@@ -86,36 +41,13 @@ std::vector<Placed> placedIn(const Lines& lines) {
     return placed;
 }
 
-class WorldExport : public ::testing::Test {
+class WorldExport : public kv::testing::ToolRun {
 protected:
-    void SetUp() override {
-        work_ = fs::path(KV_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
-
-    // korview with these arguments, run in the test's own folder.
-    Outcome korview(const std::vector<std::string>& args) const {
-        std::string command = "cd " + quoted(work_.string()) + " && " + quoted(KV_KORVIEW);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = linesOf(readAll(work_ / "stdout.txt"));
-        r.err = readAll(work_ / "stderr.txt");
-        return r;
-    }
-
-    void writeMaps(const std::string& description) const {
-        const kv::mapset::BuildResult built = kv::mapset::buildMapSet(description);
-        ASSERT_TRUE(built.ok()) << built.error;
-        for (const kv::mapset::OutputFile& f : built.files) std::ofstream(work_ / f.name, std::ios::binary) << f.bytes;
-    }
+    WorldExport() : ToolRun(KV_WORK, KV_KORVIEW) {}
 
     // The world picture agrees with the lines: its size is the bounding box
     // of the placed maps, which start at 0,0, and it is black outside them.
-    static void expectPictureMatches(const Picture& world, const std::vector<Placed>& placed) {
+    static void expectPictureMatches(const kv::Image& world, const std::vector<Placed>& placed) {
         int right = 0, bottom = 0;
         for (const Placed& p : placed) {
             EXPECT_GE(p.x, 0) << p.name;
@@ -131,12 +63,10 @@ protected:
                 for (const Placed& p : placed)
                     inside = inside || (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height);
                 if (!inside) {
-                    ASSERT_EQ(world.at(x, y), 0u) << x << "," << y;
+                    ASSERT_EQ(at(world, x, y), 0u) << x << "," << y;
                 }
             }
     }
-
-    fs::path work_;
 };
 
 const std::string kDemo = KV_DEMO;
@@ -147,20 +77,20 @@ TEST_F(WorldExport, DemoWorldFromHeartvale) {
     EXPECT_EQ(r.err, "");
     // The Fells above, the Delta to the west, the Capes to the east; every
     // edge link leads back, and the sea to the south has no link.
-    EXPECT_EQ(r.out, (Lines{"map VALE at 461,401 size 441x421", "map FELLS at 461,0 size 489x401",
+    EXPECT_EQ(linesOf(r.out), (Lines{"map VALE at 461,401 size 441x421", "map FELLS at 461,0 size 489x401",
                             "map CAPES at 902,401 size 489x401", "map DELTA at 0,401 size 461x425"}));
-    Picture world;
+    kv::Image world;
     ASSERT_TRUE(readPicture(work_ / "world.png", &world));
-    expectPictureMatches(world, placedIn(r.out));
+    expectPictureMatches(world, placedIn(linesOf(r.out)));
 }
 
 TEST_F(WorldExport, EveryMapLooksAsItsOwnExportAtTheSameMagnification) {
     const Outcome r = korview({"--drive", "C=" + kDemo, "--export-world", kDemo + "/FELLS.kom", "--out", "world.png",
                            "--mag", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<Placed> placed = placedIn(r.out);
+    const std::vector<Placed> placed = placedIn(linesOf(r.out));
     ASSERT_EQ(placed.size(), 4u);
-    Picture world;
+    kv::Image world;
     ASSERT_TRUE(readPicture(work_ / "world.png", &world));
     expectPictureMatches(world, placed);
     for (const Placed& p : placed) {
@@ -168,13 +98,13 @@ TEST_F(WorldExport, EveryMapLooksAsItsOwnExportAtTheSameMagnification) {
         const Outcome e = korview({"--drive", "C=" + kDemo, "--export", kDemo + "/" + p.name + ".kom", "--out", own,
                                "--mag", "2"});
         ASSERT_EQ(e.status, 0) << e.err;
-        Picture alone;
+        kv::Image alone;
         ASSERT_TRUE(readPicture(work_ / own, &alone));
         ASSERT_EQ(alone.width, p.width) << p.name;
         ASSERT_EQ(alone.height, p.height) << p.name;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
-                ASSERT_EQ(world.at(p.x + x, p.y + y), alone.at(x, y)) << p.name << " at " << x << "," << y;
+                ASSERT_EQ(at(world, p.x + x, p.y + y), at(alone, x, y)) << p.name << " at " << x << "," << y;
     }
 }
 
@@ -211,15 +141,15 @@ TEST_F(WorldExport, LinksThatCannotBeFollowedAreReportedAndTheRestIsDrawn) {
     const Outcome r = korview({"--export-world", "START.kom", "--out", "world.png", "--mag", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, (Lines{"map START at 0,81 size 161x111", "map ONEWAY at 0,0 size 161x81",
+    EXPECT_EQ(linesOf(r.out), (Lines{"map START at 0,81 size 161x111", "map ONEWAY at 0,0 size 161x81",
                             "map HEXES at 161,81 size 146x93",
                             "link START north ONEWAY: one-way: ONEWAY has no south link",
                             "link START south GONE: not followed: Map file GONE .KOM cannot be found",
                             "link START west broken: not followed: This map has too many notes. Rerun the "
                             "programme with the /N option set to at least 2000"}));
-    Picture world;
+    kv::Image world;
     ASSERT_TRUE(readPicture(work_ / "world.png", &world));
-    expectPictureMatches(world, placedIn(r.out));
+    expectPictureMatches(world, placedIn(linesOf(r.out)));
 }
 
 TEST_F(WorldExport, NoPictureAtAllIsOneLineOnStandardErrorAndStatusTwo) {
