@@ -1,5 +1,9 @@
 #include "render/notes.h"
 
+#include <array>
+#include <string>
+#include <unordered_map>
+
 #include "graph/graph.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
@@ -43,6 +47,24 @@ void selectSize(uint16_t size) { graph::SetTextStyle(graph::SmallFont, graph::Ho
 
 int16_t width(const std::string& s) { return static_cast<int16_t>(graph::TextWidth(s)); }
 int16_t height(const std::string& s) { return static_cast<int16_t>(graph::TextHeight(s)); }
+
+// The widths of a text in the Small font at sizes 1..9 (by size; 0 unused),
+// as selecting each size and measuring gives them: the size search measured
+// every note at up to nine sizes on every redraw. A width depends on nothing
+// but the text and the size, so it is kept; the table is emptied when it
+// grows large, as a map has only so many notes. Leaves the text settings
+// changed (the caller selects its size after).
+const std::array<int16_t, 10>& smallFontWidths(const std::string& s) {
+    static std::unordered_map<std::string, std::array<int16_t, 10>> known;
+    if (const auto it = known.find(s); it != known.end()) return it->second;
+    if (known.size() >= 4096) known.clear();
+    std::array<int16_t, 10> widths{};
+    for (uint16_t size = 1; size <= 9; ++size) {
+        selectSize(size);
+        widths[size] = width(s);
+    }
+    return known.emplace(s, widths).first->second;
+}
 
 // Clears a rectangle to the background, limited to the screen as the area
 // under a symbol is. A rectangle with nothing left on the screen is skipped:
@@ -126,12 +148,13 @@ void drawNote(int16_t column, int16_t row) {
     selectSize(view.noteTextSize);
     int16_t w = width(measured);
     if (tooWide(w) && !view.fullSizeNotes) {
+        const std::array<int16_t, 10>& widths = smallFontWidths(measured);
         uint16_t size = 10;
         do {
             --size;
-            selectSize(size);
-            w = width(measured);
+            w = widths[size];
         } while (!((w < closeRoom && crowded) || (w < openRoom && !crowded) || size == 1));
+        selectSize(size);
     }
 
     const int16_t mx = view.magnificationX, my = view.magnificationY;

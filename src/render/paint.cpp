@@ -1,6 +1,7 @@
 #include "render/paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -112,6 +113,84 @@ uint8_t effectiveTile(uint8_t own) {
     return t < map.tileKey.size() ? t : 0;
 }
 
+// A symbol's slots laid out at one scale as a batch of drawing calls, each
+// point as an offset from the anchor: a redraw at magnification 1 draws
+// thousands of symbols, and walking their thirty slots and scaling every
+// point went most of the time. Kept per symbol number with a copy of the
+// slots it was made from, and made again when the scale or the slots
+// differ (another library loaded, say); coloured again when the colours
+// asked for differ from the last.
+struct SymbolLayout {
+    bool made = false;
+    int16_t scale = 0;
+    std::array<SymbolSlot, kSlotsPerSymbol> slots{};
+    std::array<g::Primitive, kSlotsPerSymbol> batch{};  // the slots that are not empty, in order
+    size_t count = 0;
+    // The colours the batch carries.
+    bool coloured = false, ownColours = false;
+    uint16_t entryColour = 0;
+    std::optional<uint16_t> override;
+};
+std::array<SymbolLayout, kLastDrawnSymbol + 1> symbolLayouts;
+
+// Design point p lands at p * d / 6 - 9 * d / 2 from the anchor. Screen
+// coordinates are 16-bit, so the anchor plus this offset (both wrapped to
+// 16 bits) wraps to the same point as adding the two terms one by one.
+int16_t offsetOf(uint8_t p, int16_t d) { return static_cast<int16_t>(-((9 * d) / 2) + (p * d) / 6); }
+
+SymbolLayout& layOutSymbol(int16_t number, int16_t d) {
+    SymbolLayout& layout = symbolLayouts[static_cast<size_t>(number)];
+    const auto& slots = ForegroundSet.symbol(number).slots;
+    // Slots are five plain bytes each (no padding), so bytes compare them.
+    if (layout.made && layout.scale == d && std::memcmp(layout.slots.data(), slots.data(), sizeof slots) == 0)
+        return layout;
+    layout.made = true;
+    layout.coloured = false;
+    layout.scale = d;
+    layout.slots = slots;
+    layout.count = 0;
+    for (const SymbolSlot& slot : slots) {
+        if (slot.kindAndColour == 0) continue;
+        g::Primitive& p = layout.batch[layout.count++];
+        p = {g::Primitive::ColourOnly, 0, offsetOf(slot.x1, d), offsetOf(slot.y1, d), 0, 0, 0};
+        switch (slot.kind()) {
+        case LineSlot:
+        case RectangleSlot:
+            p.kind = slot.kind() == LineSlot ? g::Primitive::DrawLine : g::Primitive::DrawRectangle;
+            p.x2 = offsetOf(slot.x2, d);
+            p.y2 = offsetOf(slot.y2, d);
+            break;
+        case CircleSlot:
+            p.kind = g::Primitive::DrawCircle;
+            p.value = static_cast<uint16_t>(mul16(d, slot.x2) / 6);
+            break;
+        case FloodFillSlot: p.kind = g::Primitive::DrawFloodFill; break;  // its border is a colour
+        default: break;  // draws nothing, but takes its colour
+        }
+    }
+    return layout;
+}
+
+// Each primitive takes its slot's colour with `ownColours`, otherwise the
+// entry colour, and the override over either; a flood fill's border is its
+// slot's with `ownColours`, otherwise the entry colour.
+void colourSymbol(SymbolLayout& layout, bool ownColours, uint16_t entryColour, std::optional<uint16_t> override) {
+    if (layout.coloured && layout.ownColours == ownColours && layout.entryColour == entryColour &&
+        layout.override == override)
+        return;
+    layout.coloured = true;
+    layout.ownColours = ownColours;
+    layout.entryColour = entryColour;
+    layout.override = override;
+    size_t k = 0;
+    for (const SymbolSlot& slot : layout.slots) {
+        if (slot.kindAndColour == 0) continue;
+        g::Primitive& p = layout.batch[k++];
+        p.colour = override ? *override : ownColours ? slot.colour() : entryColour;
+        if (p.kind == g::Primitive::DrawFloodFill) p.value = ownColours ? slot.x2 : entryColour;
+    }
+}
+
 bool squareGrid() { return effectiveGridKind() == 1; }
 bool hexagonColumns() {
     const uint8_t kind = effectiveGridKind();
@@ -195,30 +274,17 @@ void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownCol
     const int16_t d = scale;
     if (view.monoMode) clearUnderSymbol(x, y, d);
 
-    const int16_t ox = add16(x, -((9 * d) / 2)), oy = add16(y, -((9 * d) / 2));
-    auto px = [&](uint8_t p) { return add16(ox, (p * d) / 6); };
-    auto py = [&](uint8_t p) { return add16(oy, (p * d) / 6); };
-
-    for (const SymbolSlot& slot : ForegroundSet.symbol(number).slots) {
-        if (slot.kindAndColour == 0) continue;
-        uint16_t colour = ownColours ? slot.colour() : entryColour;
-        if (symbolColourOverride) colour = *symbolColourOverride;
-        g::SetColor(colour);
-        const int16_t x1 = px(slot.x1), y1 = py(slot.y1);
-        switch (slot.kind()) {
-        case LineSlot: g::Line(x1, y1, px(slot.x2), py(slot.y2)); break;
-        case CircleSlot: g::Circle(x1, y1, static_cast<uint16_t>(mul16(d, slot.x2) / 6)); break;
-        case RectangleSlot: g::Rectangle(x1, y1, px(slot.x2), py(slot.y2)); break;
-        case FloodFillSlot:
-            g::SetFillStyle(g::SolidFill, colour);
-            g::FloodFill(x1, y1, ownColours ? slot.x2 : entryColour);
-            break;
-        default: break;
-        }
-    }
+    // The slots become one batch of drawing calls, in slot order: each slot
+    // sets its colour and makes its call, as if made one by one.
+    SymbolLayout& layout = layOutSymbol(number, d);
+    colourSymbol(layout, ownColours, entryColour, symbolColourOverride);
+    g::DrawPrimitives(layout.batch.data(), layout.count, x, y);
     symbolColourOverride.reset();
 }
 
-void resetPaint() { symbolColourOverride.reset(); }
+void resetPaint() {
+    symbolColourOverride.reset();
+    for (SymbolLayout& layout : symbolLayouts) layout.made = false;
+}
 
 }  // namespace kv

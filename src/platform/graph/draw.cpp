@@ -53,6 +53,12 @@ Brush currentBrush(const Surface& s) {
     const FillPatternType& pattern = st.fill.pattern == UserFill ? st.userPattern : kFills[st.fill.pattern];
     const uint64_t colour = (st.fill.color & s.mask) * uint64_t{0x0101010101010101};
     Brush b;
+    if (st.fill.pattern == SolidFill || colour == 0) {
+        // Solid, as the loop below would find: the cells are read only for
+        // a patterned brush, and the symbols' flood fills are all solid.
+        b.solid = static_cast<uint8_t>(colour);
+        return b;
+    }
     bool allSet = true;
     for (int r = 0; r < 8; ++r) {
         const uint8_t bits = pattern[static_cast<size_t>(r)];
@@ -73,7 +79,12 @@ void fillSpan(const Surface& s, int y, int x1, int x2, const Brush& brush) {
     x2 = std::min(x2, s.clip.x2);
     uint8_t* row = s.row(y);
     if (brush.solid >= 0) {
-        if (x1 <= x2) std::memset(row + x1, brush.solid, static_cast<size_t>(x2 - x1 + 1));
+        // Most spans of a map redraw are a few pixels, for which a call to
+        // memset costs more than the stores.
+        if (x2 - x1 < 8)
+            for (int x = x1; x <= x2; ++x) row[x] = static_cast<uint8_t>(brush.solid);
+        else
+            std::memset(row + x1, brush.solid, static_cast<size_t>(x2 - x1 + 1));
         return;
     }
     const uint8_t* cell = brush.cell[y & 7];
@@ -123,6 +134,24 @@ void drawAnyLine(const Surface& s, int x1, int y1, int x2, int y2, uint8_t colou
     const int dMinor = std::abs(minor);
     int err = 2 * dMinor - major;
     int x = x1, y = y1;
+    if (inside && !xorMode && pattern == 0xFFFF) {
+        // Solid, in copy mode and wholly inside (the borders between
+        // locations): every step plots its pixels, unchecked, as below.
+        const ptrdiff_t across = !thick ? 0 : xMajor ? s.width : 1;
+        for (int i = 0; i <= major; ++i) {
+            uint8_t* at = s.row(y) + x;
+            at[-across] = colour;
+            at[0] = colour;
+            at[across] = colour;
+            if (err > 0) {
+                (xMajor ? y : x) += step;
+                err -= 2 * major;
+            }
+            err += 2 * dMinor;
+            ++(xMajor ? x : y);
+        }
+        return;
+    }
     for (int i = 0; i <= major; ++i) {
         if ((pattern >> (15 - (i & 15))) & 1) plot(x, y);
         if (err > 0) {
@@ -213,35 +242,13 @@ struct ScreenPoint {
     int x, y;
 };
 
-// Even-odd scanline fill: a pixel is filled when its centre lies inside,
-// counting an edge's upper end and a crossing's left side as inside. Each
-// edge drops its crossings into the rows it spans; then each row is sorted
-// and filled between pairs.
-void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
-    int ymin = p[0].y, ymax = p[0].y;
-    for (uint16_t i = 1; i < n; ++i) {
-        ymin = std::min(ymin, p[i].y);
-        ymax = std::max(ymax, p[i].y);
-    }
-    const int first = std::max(ymin, s.clip.y1), last = std::min(ymax, s.clip.y2);
-    if (first > last) return;
-    const int rows = last - first + 1;
-    const size_t need = static_cast<size_t>(rows) * n;
-    constexpr size_t kLocal = 4096;
-    int localCross[kLocal];
-    uint16_t localCount[512];
-    std::vector<int> bigCross;
-    std::vector<uint16_t> bigCount;
-    int* cross = localCross;
-    uint16_t* counts = localCount;
-    if (need > kLocal || rows > 512) {
-        bigCross.resize(need);
-        bigCount.resize(static_cast<size_t>(rows));
-        cross = bigCross.data();
-        counts = bigCount.data();
-    }
-    std::fill(counts, counts + rows, uint16_t{0});
-
+// Each edge's crossings of rows first..last dropped into the rows it spans,
+// n to a row (unsorted): x = top.x + ceil((y - top.y) * dx / dy) at the
+// centre of each row y from an edge's upper end to the row before its lower
+// end. The values depend only on the vertices and the row, not on which
+// rows are asked for, and move with the polygon.
+void edgeCrossings(uint16_t n, const ScreenPoint* p, int first, int last, int* cross, uint16_t* counts) {
+    std::fill(counts, counts + (last - first + 1), uint16_t{0});
     for (uint16_t i = 0; i < n; ++i) {
         const ScreenPoint& a = p[i];
         const ScreenPoint& b = p[i + 1 == n ? 0 : i + 1];
@@ -250,8 +257,8 @@ void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
         const ScreenPoint& bottom = a.y < b.y ? b : a;
         const int y0 = std::max(top.y, first), y1 = std::min(bottom.y - 1, last);
         if (y0 > y1) continue;
-        // x = top.x + ceil((y - top.y) * dx / dy), walked as q and a remainder r
-        // with (y - top.y) * dx == q * dy - r, 0 <= r < dy.
+        // Walked as q and a remainder r with (y - top.y) * dx == q * dy - r,
+        // 0 <= r < dy.
         const int dy = bottom.y - top.y, dx = bottom.x - top.x;
         const int dq = dx >= dy ? ceilDiv(dx, dy) : dx > 0 ? 1 : dx > -dy ? 0 : ceilDiv(dx, dy);
         const int dr = dq * dy - dx;
@@ -273,19 +280,83 @@ void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
             }
         }
     }
+}
 
+void sortRow(int* x, int k) {
+    for (int i = 1; i < k; ++i)
+        for (int j = i; j > 0 && x[j - 1] > x[j]; --j) std::swap(x[j - 1], x[j]);
+}
+
+// Row y filled between pairs of its sorted crossings, each moved by dx.
+void fillBetween(const Surface& s, int y, const int* x, int k, int dx, const Brush& brush) {
+    for (int j = 0; j + 1 < k; j += 2)
+        if (x[j] < x[j + 1]) fillSpan(s, y, x[j] + dx, x[j + 1] + dx - 1, brush);
+}
+
+// The crossings of the last small polygon filled, from its top row, taken
+// from its first vertex and sorted in each row. A map redraw fills thousands
+// of locations of one shape, each the last one moved, and working out every
+// edge's crossings again cost more than the filling.
+struct ShapeCrossings {
+    static constexpr int kVertices = 8, kRows = 64;
+    uint16_t n = 0;
+    ScreenPoint shape[kVertices];  // vertex i less vertex 0
+    int rows = 0;                  // from the polygon's top row
+    int cross[kRows * kVertices];
+    uint16_t counts[kRows];
+};
+
+// Even-odd scanline fill: a pixel is filled when its centre lies inside,
+// counting an edge's upper end and a crossing's left side as inside. Each
+// row's crossings are sorted and the row filled between pairs.
+void scanFill(const Surface& s, uint16_t n, const ScreenPoint* p) {
+    int ymin = p[0].y, ymax = p[0].y;
+    for (uint16_t i = 1; i < n; ++i) {
+        ymin = std::min(ymin, p[i].y);
+        ymax = std::max(ymax, p[i].y);
+    }
+    const int first = std::max(ymin, s.clip.y1), last = std::min(ymax, s.clip.y2);
+    if (first > last) return;
+
+    if (n <= ShapeCrossings::kVertices && ymax - ymin < ShapeCrossings::kRows) {
+        static ShapeCrossings known;
+        bool same = known.n == n;
+        for (uint16_t i = 1; same && i < n; ++i)
+            same = known.shape[i].x == p[i].x - p[0].x && known.shape[i].y == p[i].y - p[0].y;
+        if (!same) {
+            known.n = n;
+            for (uint16_t i = 0; i < n; ++i) known.shape[i] = ScreenPoint{p[i].x - p[0].x, p[i].y - p[0].y};
+            known.rows = ymax - ymin + 1;
+            edgeCrossings(n, known.shape, ymin - p[0].y, ymax - p[0].y, known.cross, known.counts);
+            for (int row = 0; row < known.rows; ++row) sortRow(known.cross + row * n, known.counts[row]);
+        }
+        const Brush brush = currentBrush(s);
+        for (int y = first; y <= last; ++y)
+            fillBetween(s, y, known.cross + (y - ymin) * n, known.counts[y - ymin], p[0].x, brush);
+        return;
+    }
+
+    const int rows = last - first + 1;
+    const size_t need = static_cast<size_t>(rows) * n;
+    constexpr size_t kLocal = 4096;
+    int localCross[kLocal];
+    uint16_t localCount[512];
+    std::vector<int> bigCross;
+    std::vector<uint16_t> bigCount;
+    int* cross = localCross;
+    uint16_t* counts = localCount;
+    if (need > kLocal || rows > 512) {
+        bigCross.resize(need);
+        bigCount.resize(static_cast<size_t>(rows));
+        cross = bigCross.data();
+        counts = bigCount.data();
+    }
+    edgeCrossings(n, p, first, last, cross, counts);
     const Brush brush = currentBrush(s);
     for (int row = 0; row < rows; ++row) {
         int* x = cross + static_cast<size_t>(row) * n;
-        const int k = counts[row];
-        if (k == 2) {  // the usual case: a convex shape
-            if (x[0] != x[1]) fillSpan(s, first + row, std::min(x[0], x[1]), std::max(x[0], x[1]) - 1, brush);
-            continue;
-        }
-        for (int i = 1; i < k; ++i)
-            for (int j = i; j > 0 && x[j - 1] > x[j]; --j) std::swap(x[j - 1], x[j]);
-        for (int j = 0; j + 1 < k; j += 2)
-            if (x[j] < x[j + 1]) fillSpan(s, first + row, x[j], x[j + 1] - 1, brush);
+        sortRow(x, counts[row]);
+        fillBetween(s, first + row, x, counts[row], 0, brush);
     }
 }
 
@@ -332,11 +403,9 @@ private:
     int top_ = 0, bottom_ = -1;
 };
 
-}  // namespace
-
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    Surface s;
-    if (!surface(s)) return;
+// The drawing calls on a surface already gathered: they draw, and the
+// caller tells the screen.
+void lineOn(const Surface& s, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const State& st = state();
     const int sx1 = s.ox + x1, sy1 = s.oy + y1, sx2 = s.ox + x2, sy2 = s.oy + y2;
     const bool thick = st.line.thickness == ThickWidth, xorMode = st.writeMode == XORPut;
@@ -344,6 +413,123 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         walkSolidLine(s, sx1, sy1, sx2, sy2, drawColour(s));
     else
         drawAnyLine(s, sx1, sy1, sx2, sy2, drawColour(s), st.line.pattern, thick, xorMode);
+}
+
+void rectangleOn(const Surface& s, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    outlineRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
+}
+
+void circleOn(const Surface& s, int16_t x, int16_t y, uint16_t radius) {
+    const State& st = state();
+    const int cx = s.ox + x, cy = s.oy + y;
+    // Larger radii would overflow the midpoint arithmetic; such a circle is
+    // far beyond any screen anyway.
+    const int rx = std::min<int>(radius, 16383);
+    // The mode's aspect ratio makes the circle round on the monitor.
+    const int ry = static_cast<int>((int64_t{rx} * st.xAspect + st.yAspect / 2) / st.yAspect);
+    const uint8_t c = drawColour(s);
+    const bool thick = st.line.thickness == ThickWidth;
+    // Every point lies within one pixel of the box of the radii.
+    const bool inside = s.clip.contains(cx - rx - 1, cy - ry - 1) && s.clip.contains(cx + rx + 1, cy + ry + 1);
+    auto plot = [&](int px, int py) {
+        if (inside)
+            s.row(py)[px] = c;
+        else
+            s.plot(px, py, c);
+    };
+    auto put = [&](int px, int py, bool xMajor) {
+        const int offsets = thick ? 1 : 0;
+        for (int o = -offsets; o <= offsets; ++o) {
+            const int ox = xMajor ? 0 : o, oy = xMajor ? o : 0;
+            plot(cx + px + ox, cy + py + oy);
+            plot(cx - px - ox, cy + py + oy);
+            plot(cx + px + ox, cy - py - oy);
+            plot(cx - px - ox, cy - py - oy);
+        }
+    };
+    if (ry == 0) {
+        for (int px = 0; px <= rx; ++px) put(px, 0, true);
+    } else {
+        ellipseQuadrant(rx, ry, put);
+    }
+}
+
+// False when the seed is outside the clip or on the border: nothing drawn.
+bool floodFillOn(const Surface& s, int16_t x, int16_t y, uint16_t border) {
+    const int sx = s.ox + x, sy = s.oy + y;
+    const uint8_t edge = static_cast<uint8_t>(border & s.mask);
+    if (!s.clip.contains(sx, sy) || s.row(sy)[sx] == edge) return false;
+
+    // Which pixels this fill has reached, so that a fill colour equal to the
+    // border cannot confuse the scan.
+    static Reached reached;
+    reached.start(s.width, s.height);
+    const size_t width = static_cast<size_t>(s.width);
+    const Brush brush = currentBrush(s);
+    // A span to fill from a seed pixel, and the span of the row it was found
+    // from (dir rows back), which is filled already and need not be scanned
+    // again. Kept between fills: the symbols of a map redraw run thousands
+    // of small fills, and a fresh stack each time cost more than the filling.
+    struct Seed {
+        int x, y;
+        int runEnd;  // the run from x is open up to here, as the scan that found it saw
+        int parentLeft, parentRight;
+        int dir;  // 0: the first seed, no parent
+    };
+    static std::vector<Seed> stack;
+    stack.clear();
+    stack.push_back(Seed{sx, sy, sx, 1, 0, 0});
+    while (!stack.empty()) {
+        const Seed seed = stack.back();
+        stack.pop_back();
+        const int py = seed.y;
+        const uint8_t* pixels = s.px + static_cast<size_t>(py) * width;
+        const uint64_t* done = reached.row(py);
+        auto open = [&](int px) { return pixels[px] != edge && !Reached::has(done, px); };
+        if (!open(seed.x)) continue;
+        // A reached span was grown until a border pixel, the clip or another
+        // reached pixel stopped it, and only reached pixels change colour;
+        // so no open pixel lies next to a reached one, and a run of open
+        // pixels ends at a border pixel or the clip. The runs below are
+        // followed by their colour alone, and a seed whose first pixel is
+        // still open still has the run its scan found.
+        int left = seed.x, right = seed.runEnd;
+        while (left > s.clip.x1 && pixels[left - 1] != edge) --left;
+        while (right < s.clip.x2 && pixels[right + 1] != edge) ++right;
+        reached.mark(py, left, right);
+        fillSpan(s, py, left, right, brush);
+        for (int dir : {-1, 1}) {
+            const int ny = py + dir;
+            if (ny < s.clip.y1 || ny > s.clip.y2) continue;
+            const uint8_t* nPixels = s.px + static_cast<size_t>(ny) * width;
+            const uint64_t* nDone = reached.row(ny);
+            auto nOpen = [&](int px) { return nPixels[px] != edge && !Reached::has(nDone, px); };
+            auto scan = [&](int from, int to) {
+                for (int px = from; px <= to; ++px) {
+                    if (!nOpen(px)) continue;
+                    const int start = px;
+                    while (px <= to && nPixels[px] != edge) ++px;
+                    stack.push_back(Seed{start, ny, px - 1, left, right, dir});
+                }
+            };
+            if (seed.dir != 0 && dir == -seed.dir) {
+                scan(left, std::min(right, seed.parentLeft - 1));
+                scan(std::max(left, seed.parentRight + 1), right);
+            } else {
+                scan(left, right);
+            }
+        }
+    }
+    reached.finish();
+    return true;
+}
+
+}  // namespace
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Surface s;
+    if (!surface(s)) return;
+    lineOn(s, x1, y1, x2, y2);
     s.touch();
 }
 
@@ -360,7 +546,7 @@ void LineRel(int16_t dx, int16_t dy) {
 void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
-    outlineRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2, drawColour(s));
+    rectangleOn(s, x1, y1, x2, y2);
     s.touch();
 }
 
@@ -396,38 +582,7 @@ void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool 
 void Circle(int16_t x, int16_t y, uint16_t radius) {
     Surface s;
     if (!surface(s)) return;
-    const State& st = state();
-    const int cx = s.ox + x, cy = s.oy + y;
-    // Larger radii would overflow the midpoint arithmetic; such a circle is
-    // far beyond any screen anyway.
-    const int rx = std::min<int>(radius, 16383);
-    // The mode's aspect ratio makes the circle round on the monitor.
-    const int ry = static_cast<int>((int64_t{rx} * st.xAspect + st.yAspect / 2) / st.yAspect);
-    const uint8_t c = drawColour(s);
-    const bool thick = st.line.thickness == ThickWidth;
-    // Every point lies within one pixel of the box of the radii.
-    const bool inside = s.clip.contains(cx - rx - 1, cy - ry - 1) && s.clip.contains(cx + rx + 1, cy + ry + 1);
-    auto plot = [&](int px, int py) {
-        if (inside)
-            s.row(py)[px] = c;
-        else
-            s.plot(px, py, c);
-    };
-    auto put = [&](int px, int py, bool xMajor) {
-        const int offsets = thick ? 1 : 0;
-        for (int o = -offsets; o <= offsets; ++o) {
-            const int ox = xMajor ? 0 : o, oy = xMajor ? o : 0;
-            plot(cx + px + ox, cy + py + oy);
-            plot(cx - px - ox, cy + py + oy);
-            plot(cx + px + ox, cy - py - oy);
-            plot(cx - px - ox, cy - py - oy);
-        }
-    };
-    if (ry == 0) {
-        for (int px = 0; px <= rx; ++px) put(px, 0, true);
-    } else {
-        ellipseQuadrant(rx, ry, put);
-    }
+    circleOn(s, x, y, radius);
     s.touch();
 }
 
@@ -472,64 +627,72 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
 void FloodFill(int16_t x, int16_t y, uint16_t border) {
     Surface s;
     if (!surface(s)) return;
-    const int sx = s.ox + x, sy = s.oy + y;
-    const uint8_t edge = static_cast<uint8_t>(border & s.mask);
-    if (!s.clip.contains(sx, sy) || s.row(sy)[sx] == edge) return;
+    if (floodFillOn(s, x, y, border)) s.touch();
+}
 
-    // Which pixels this fill has reached, so that a fill colour equal to the
-    // border cannot confuse the scan.
-    static Reached reached;
-    reached.start(s.width, s.height);
-    const size_t width = static_cast<size_t>(s.width);
-    const Brush brush = currentBrush(s);
-    // A span to fill from a seed pixel, and the span of the row it was found
-    // from (dir rows back), which is filled already and need not be scanned
-    // again. Kept between fills: the symbols of a map redraw run thousands
-    // of small fills, and a fresh stack each time cost more than the filling.
-    struct Seed {
-        int x, y;
-        int parentLeft, parentRight;
-        int dir;  // 0: the first seed, no parent
+void DrawPrimitives(const Primitive* list, size_t count, int16_t originX, int16_t originY) {
+    State& st = state();
+    const Primitive* const end = list + count;
+    // What surface() looks at (the library being open, the screen's mode and
+    // size, the viewport) is changed by none of the calls stood for, so the
+    // first drawing call's look serves the rest. When it fails, each call
+    // would have failed the same way and drawn nothing; only the colour and
+    // fill settings then change.
+    const Primitive* first = list;
+    while (first != end && first->kind == Primitive::ColourOnly) ++first;
+    Surface s;
+    if (first == end || !surface(s)) {
+        for (const Primitive* p = list; p != end; ++p) {
+            st.colour = p->colour;
+            if (p->kind == Primitive::DrawFloodFill) st.fill = FillSettingsType{SolidFill, p->colour};
+        }
+        return;
+    }
+    // Symbols drawn small are mostly single pixels: a line or rectangle whose
+    // corners meet, in a solid thin line and copy mode, is the one pixel, and
+    // so is a thin circle of radius 0 (circles take neither pattern nor write
+    // mode; its radius in y, rounded from 0, is 0 too). Each is set here as
+    // lineOn, rectangleOn and circleOn would set it.
+    const bool plainLine = st.line.pattern == 0xFFFF && st.line.thickness != ThickWidth && st.writeMode != XORPut;
+    const bool thinCircle = st.line.thickness != ThickWidth;
+    auto dot = [&](int16_t x1, int16_t y1) {
+        const int x = s.ox + x1, y = s.oy + y1;
+        if (s.clip.contains(x, y)) s.row(y)[x] = drawColour(s);
     };
-    static std::vector<Seed> stack;
-    stack.clear();
-    stack.push_back(Seed{sx, sy, 1, 0, 0});
-    while (!stack.empty()) {
-        const Seed seed = stack.back();
-        stack.pop_back();
-        const int py = seed.y;
-        const uint8_t* pixels = s.px + static_cast<size_t>(py) * width;
-        const uint64_t* done = reached.row(py);
-        auto open = [&](int px) { return pixels[px] != edge && !Reached::has(done, px); };
-        if (!open(seed.x)) continue;
-        int left = seed.x, right = seed.x;
-        while (left > s.clip.x1 && open(left - 1)) --left;
-        while (right < s.clip.x2 && open(right + 1)) ++right;
-        reached.mark(py, left, right);
-        fillSpan(s, py, left, right, brush);
-        for (int dir : {-1, 1}) {
-            const int ny = py + dir;
-            if (ny < s.clip.y1 || ny > s.clip.y2) continue;
-            const uint8_t* nPixels = s.px + static_cast<size_t>(ny) * width;
-            const uint64_t* nDone = reached.row(ny);
-            auto nOpen = [&](int px) { return nPixels[px] != edge && !Reached::has(nDone, px); };
-            auto scan = [&](int from, int to) {
-                for (int px = from; px <= to; ++px) {
-                    if (!nOpen(px)) continue;
-                    stack.push_back(Seed{px, ny, left, right, dir});
-                    while (px <= to && nOpen(px)) ++px;
-                }
-            };
-            if (seed.dir != 0 && dir == -seed.dir) {
-                scan(left, std::min(right, seed.parentLeft - 1));
-                scan(std::max(left, seed.parentRight + 1), right);
-            } else {
-                scan(left, right);
-            }
+    auto fromX = [&](int16_t x) { return static_cast<int16_t>(originX + x); };
+    auto fromY = [&](int16_t y) { return static_cast<int16_t>(originY + y); };
+    for (const Primitive* p = list; p != end; ++p) {
+        st.colour = p->colour;  // SetColor
+        const int16_t x1 = fromX(p->x1), y1 = fromY(p->y1);
+        switch (p->kind) {
+        case Primitive::DrawLine:
+            if (plainLine && p->x1 == p->x2 && p->y1 == p->y2)
+                dot(x1, y1);
+            else
+                lineOn(s, x1, y1, fromX(p->x2), fromY(p->y2));
+            s.touch();
+            break;
+        case Primitive::DrawRectangle:
+            if (plainLine && p->x1 == p->x2 && p->y1 == p->y2)
+                dot(x1, y1);
+            else
+                rectangleOn(s, x1, y1, fromX(p->x2), fromY(p->y2));
+            s.touch();
+            break;
+        case Primitive::DrawCircle:
+            if (thinCircle && p->value == 0)
+                dot(x1, y1);
+            else
+                circleOn(s, x1, y1, p->value);
+            s.touch();
+            break;
+        case Primitive::DrawFloodFill:
+            st.fill = FillSettingsType{SolidFill, p->colour};  // SetFillStyle(SolidFill, ...), never refused
+            if (floodFillOn(s, x1, y1, p->value)) s.touch();
+            break;
+        case Primitive::ColourOnly: break;
         }
     }
-    reached.finish();
-    s.touch();
 }
 
 }  // namespace kv::graph

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -236,6 +237,28 @@ void Circle(int16_t x, int16_t y, uint16_t radius);
 void DrawPoly(uint16_t numPoints, const PointType* polyPoints);
 void FillPoly(uint16_t numPoints, const PointType* polyPoints);
 void FloodFill(int16_t x, int16_t y, uint16_t border);
+
+// A short run of drawing calls made in one go, for pictures built of many
+// tiny shapes (the map's symbols): the library looks at the screen and the
+// viewport once instead of at every call. Each entry stands for SetColor(colour)
+// followed by its call:
+//   DrawLine       Line(x1, y1, x2, y2)
+//   DrawRectangle  Rectangle(x1, y1, x2, y2)
+//   DrawCircle     Circle(x1, y1, value)              value: the radius
+//   DrawFloodFill  SetFillStyle(SolidFill, colour); FloodFill(x1, y1, value)   value: the border
+//   ColourOnly     nothing more
+struct Primitive {
+    enum Kind : uint8_t { DrawLine, DrawRectangle, DrawCircle, DrawFloodFill, ColourOnly };
+    Kind kind;
+    uint16_t colour;
+    int16_t x1, y1, x2, y2;
+    uint16_t value;
+};
+// The same pixels, settings, error result and screen updates as making the
+// calls one by one, in order. Every point is taken from (originX, originY):
+// the calls' coordinates are originX + x1 and so on, kept to 16 bits as an
+// argument is.
+void DrawPrimitives(const Primitive* list, size_t count, int16_t originX = 0, int16_t originY = 0);
 
 // --- text --------------------------------------------------------------
 void OutText(const std::string& textString);

@@ -89,6 +89,11 @@ struct ScaledGlyph {
     bool copied = false;  // `pixels` stand for the strokes
     std::vector<GlyphPixel> pixels;
     int left = 0, top = 0, right = -1, bottom = -1;  // the pixels' bounds
+    // The pixels as offsets into a frame `offsetsWidth` wide, made on first
+    // use at a width: notes and labels copy the same few glyphs thousands of
+    // times a redraw.
+    mutable int offsetsWidth = 0;
+    mutable std::vector<ptrdiff_t> offsets;
 };
 struct ScaledFont {
     const StrokeFont* font = nullptr;
@@ -101,6 +106,7 @@ struct ScaledFont {
 void rasterise(ScaledGlyph& g) {
     g.copied = false;
     g.pixels.clear();
+    g.offsetsWidth = 0;  // offsets made for the old pixels
     if (g.points.empty()) {
         g.copied = true;
         return;
@@ -267,7 +273,14 @@ void strokeGlyph(const Surface& s, const Placement& p, const ScaledGlyph& g, int
 
 void copyGlyph(const Surface& s, const ScaledGlyph& g, int x, int y, uint8_t c) {
     if (s.clip.contains(x + g.left, y + g.top) && s.clip.contains(x + g.right, y + g.bottom)) {
-        for (const GlyphPixel& q : g.pixels) s.row(y + q.y)[x + q.x] = c;
+        if (g.offsetsWidth != s.width) {
+            g.offsets.clear();
+            for (const GlyphPixel& q : g.pixels) g.offsets.push_back(ptrdiff_t{q.y} * s.width + q.x);
+            g.offsetsWidth = s.width;
+        }
+        // Pixel (x + q.x, y + q.y), as s.row(y + q.y)[x + q.x].
+        const ptrdiff_t origin = ptrdiff_t{y} * s.width + x;
+        for (const ptrdiff_t o : g.offsets) s.px[origin + o] = c;
     } else {
         for (const GlyphPixel& q : g.pixels) s.plot(x + q.x, y + q.y, c);
     }
