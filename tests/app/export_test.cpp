@@ -15,6 +15,7 @@
 #include "graph/graph.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
+#include "render/geometry.h"
 #include "render/view_state.h"
 #include "support/tool_run.h"
 
@@ -242,6 +243,72 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         EXPECT_EQ(kv::view.originColumn, 1);
         EXPECT_EQ(kv::graph::GetMaxX(), maxX);
         EXPECT_EQ(kv::graph::GetMaxY(), maxY);
+    }
+}
+
+// The picture ends where the locations do: the grid's far edges as the
+// viewer lays the locations out at origin (1, 1), with the margins before the
+// grid (20 pixels left, 10 above) again after it. A map of one row or column
+// of hexagons has no row indented (column moved down) by half a cell unless
+// that one is.
+TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
+    struct Case {
+        int kind, width, height, mag;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {2, 5, 1, 3, {}}, {4, 5, 1, 3, {}}, {2, 1, 1, 4, {}}, {4, 1, 1, 4, {}}, {2, 1, 4, 2, {}},
+        {3, 1, 4, 3, {}}, {5, 1, 4, 3, {}}, {3, 1, 1, 4, {}}, {5, 1, 1, 4, {}}, {3, 5, 1, 2, {}},
+        {2, 4, 1, 2, {"--adapter", "cga"}}, {3, 1, 3, 2, {"--adapter", "cga"}},
+        // Maps of several rows and columns, and squares, as before.
+        {1, 1, 1, 4, {}}, {1, 5, 1, 3, {}}, {2, 3, 2, 3, {}}, {4, 3, 2, 3, {}}, {3, 2, 3, 3, {}},
+        {5, 2, 3, 3, {}},
+    };
+    const fs::path folder = fs::path(KV_WORK) / "extent";
+    for (const Case& c : cases) {
+        const std::string name = "K" + std::to_string(c.kind) + "W" + std::to_string(c.width) + "H" +
+                                 std::to_string(c.height);
+        SCOPED_TRACE(name + " at " + std::to_string(c.mag) + (c.options.empty() ? "" : " on the CGA"));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string size = std::to_string(c.width) + " " + std::to_string(c.height);
+        const kv::mapset::BuildResult built = kv::mapset::buildMapSet(
+            "map " + name + " " + size + "\ngrid " + std::to_string(c.kind) +
+            "\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 " + size + " tile=1\n");
+        ASSERT_TRUE(built.ok()) << built.error;
+        for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
+        loadInProcess(folder, name + ".kom", c.options);
+
+        const kv::ViewState kept = kv::view;
+        kv::view.originColumn = kv::view.originRow = 1;
+        kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(c.mag);
+        int right = 0, bottom = 0;
+        for (int16_t j = 1; j <= c.height; ++j)
+            for (int16_t i = 1; i <= c.width; ++i) {
+                kv::computeLocationShape(i, j);
+                for (int k = 0; k < kv::shape.cornerCount; ++k) {
+                    right = std::max<int>(right, kv::shape.corners[k].x);
+                    bottom = std::max<int>(bottom, kv::shape.corners[k].y);
+                }
+            }
+        kv::view = kept;
+
+        const kv::tools::detail::PictureSize expected{right + kv::kGridLeft + 1, bottom + kv::kGridTop + 1};
+        const kv::tools::detail::PictureSize planned = kv::tools::detail::pictureSize(c.mag);
+        EXPECT_EQ(planned.width, expected.width);
+        EXPECT_EQ(planned.height, expected.height);
+        kv::Image picture;
+        std::string error;
+        ASSERT_TRUE(kv::tools::drawWholeMap(c.mag, &picture, &error)) << error;
+        EXPECT_EQ(picture.width, expected.width);
+        EXPECT_EQ(picture.height, expected.height);
+        // The grid's last column and row of pixels are drawn on; the margin after them is blank.
+        const uint32_t blank = at(picture, picture.width - 1, picture.height - 1);
+        bool drawnRight = false, drawnBottom = false;
+        for (int y = 0; y < picture.height; ++y) drawnRight = drawnRight || at(picture, right, y) != blank;
+        for (int x = 0; x < picture.width; ++x) drawnBottom = drawnBottom || at(picture, x, bottom) != blank;
+        EXPECT_TRUE(drawnRight);
+        EXPECT_TRUE(drawnBottom);
     }
 }
 
