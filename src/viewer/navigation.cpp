@@ -121,20 +121,19 @@ void drawSketch(const OverviewLayout& l) {
 
 // The viewing box is moved by saving and putting back only the four
 // one-pixel strips its outline covers, so the sketch under it is never
-// redrawn. When the sketch is in the box's colour the outline is XORed onto
-// it, so that it can be seen where it runs along the sketch's lines.
-// Without room for the strips the box is drawn and taken away again in XOR
-// mode, which needs no memory.
+// redrawn. On a two- or four-colour screen the outline is XORed onto the
+// sketch, whose lines would otherwise hide it. Without room for the strips
+// the box is drawn and taken away again in XOR mode, which needs no memory.
 class ViewingBox {
 public:
-    ViewingBox(int16_t bx, int16_t by, int16_t bw, int16_t bh, bool onItsOwnColour)
+    ViewingBox(int16_t bx, int16_t by, int16_t bw, int16_t bh)
         : bx_(bx), by_(by), right_(to16(bx + bw - 1)), bottom_(to16(by + bh - 1)) {
         strips_ = {Strip{bx, by, right_, by}, Strip{bx, by, bx, bottom_}, Strip{bx, bottom_, right_, bottom_},
                    Strip{right_, by, right_, bottom_}};
         saved_ = true;
         for (Strip& s : strips_) saved_ = s.save() && saved_;
         if (!saved_) release();
-        outline(!saved_ || onItsOwnColour);
+        outline(!saved_ || g::GetMaxColor() <= g::LightGray);
     }
     ViewingBox(const ViewingBox&) = delete;
     ViewingBox& operator=(const ViewingBox&) = delete;
@@ -413,7 +412,6 @@ void overviewZoom() {
     g::SetViewPort(0, 0, to16(mapAreaRight() - 5), to16(maxY - 20), g::ClipOn);
     g::ClearViewPort();
     g::SetViewPort(0, 0, maxX, maxY, g::ClipOn);
-    const uint16_t sketchColour = g::GetColor();
     drawSketch(l);
     showPointer();
 
@@ -433,7 +431,7 @@ void overviewZoom() {
     do {
         bx = to16(pointer.x + 1);
         by = to16(pointer.y + 1);
-        ViewingBox box(bx, by, l.boxWidth, l.boxHeight, sketchColour == g::GetMaxColor());
+        ViewingBox box(bx, by, l.boxWidth, l.boxHeight);
         // Input is read while the box is up, so that the screen anyone sees
         // at a poll shows it.
         pollPointer();
