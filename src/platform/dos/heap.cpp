@@ -89,6 +89,8 @@ std::optional<FarPointer> Heap::farPointerOf(const void* block) const {
 }
 
 void Heap::release(Mark m) {
+    // Taken in host-address order, but freeing in any order leaves the same
+    // free ranges, so nothing of the host shows.
     std::vector<void*> doomed;
     for (auto& [p, b] : live_)
         if (b.seq >= m.seq) doomed.push_back(p);
