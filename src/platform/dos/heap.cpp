@@ -89,8 +89,8 @@ std::optional<FarPointer> Heap::farPointerOf(const void* block) const {
 }
 
 void Heap::release(Mark m) {
-    // Taken in host-address order, but freeing in any order leaves the same
-    // free ranges, so nothing of the host shows.
+    // The blocks come in an order that hangs on host addresses, but freeing
+    // them in any order leaves the same free ranges, so none of it shows.
     std::vector<void*> doomed;
     for (auto& [p, b] : live_)
         if (b.seq >= m.seq) doomed.push_back(p);
