@@ -48,13 +48,16 @@ std::unique_ptr<ScriptBackend> ScriptBackend::fromFile(const std::filesystem::pa
 void ScriptBackend::pump(bool mayWait) {
     if (ended_) throw RunEnded{endStatus_};
     ++polls_;
-    if (!mayWait) quietPolls_ = 0;
-    else if (quietPolls_ < kQuietPollsWithKeysWaiting) ++quietPolls_;
     Machine& m = machine_ ? *machine_ : kv::machine();
+    waiting_ = m.pollKind() == PollKind::Wait;
+    if (!mayWait || !waiting_) quietPolls_ = 0;
+    else if (quietPolls_ < kQuietPollsWithKeysWaiting) ++quietPolls_;
     while (runStep(script_.steps[next_], m)) ++next_;
 }
 
 bool ScriptBackend::idle(const Machine& m) const {
+    // Work that peeks at the input is never idle, however quiet or long.
+    if (!waiting_) return false;
     if (quietPolls_ >= kQuietPolls && m.keysBuffered() == 0) return true;
     // A loop that reads no keys (the region selection, say) leaves them waiting.
     if (quietPolls_ >= kQuietPollsWithKeysWaiting) return true;
