@@ -239,7 +239,9 @@ const Planted kPlanted[] = {
     {"a device",
      [](const fs::path& f) {
          // The null device, so that even a faulty run harms nothing; only root may make one.
-         if (::mknod((f / "out.png").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP();
+         if (::geteuid() == 0) {
+             ASSERT_EQ(::mknod((f / "out.png").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+         }
      },
      "a character device, not a regular file"},
     {"a link to a FIFO",
@@ -269,7 +271,8 @@ TEST_F(Export, OnlyThePicturesNameChanges) {
             const std::string folder = std::string(tool + 2) + std::to_string(n++);
             fs::create_directories(work_ / folder / "victims");
             c.plant(work_ / folder);
-            if (::testing::Test::IsSkipped()) continue;
+            // Nothing to refuse where the thing could not be made (a device, but for root).
+            if (c.refusal != nullptr && !fs::exists(fs::symlink_status(work_ / folder / "out.png"))) continue;
             std::map<std::string, std::string> before = kv::testing::snapshot(work_ / folder);
             const Outcome r = korview({tool, "SMALL.kom", "--out", folder + "/out.png"});
             std::map<std::string, std::string> after = kv::testing::snapshot(work_ / folder);
@@ -375,6 +378,27 @@ TEST_F(Export, AnInterruptedRunLeavesTheOldPicture) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
         EXPECT_EQ(kv::testing::snapshot(work_), before);
     }
+}
+
+// A run that finds too little memory for its picture says so and leaves the
+// old picture and no temporary file.
+TEST_F(Export, ARunOutOfMemoryLeavesTheOldPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    writeMaps("map BIG 120 120\ngrid 1\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 120 120 tile=1\n");
+    std::ofstream(work_ / "big.png") << "old";
+    const std::map<std::string, std::string> before = kv::testing::snapshot(work_);
+    // 300 MB of address space, for a picture of 580 MB.
+    const std::string command = "cd " + kv::testing::shellQuoted(work_.string()) + " && ulimit -v 300000 && " +
+                                kv::testing::shellQuoted(KV_KORVIEW) +
+                                " --export BIG.kom --out big.png --mag 10 >/dev/null 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    EXPECT_EQ(readAll(work_ / "stderr.txt"),
+              "korview: --export: not enough memory for a picture of 12041x12021 pixels\n");
+    fs::remove(work_ / "stderr.txt");
+    EXPECT_EQ(kv::testing::snapshot(work_), before);
 }
 
 // --- piece by piece, in process --------------------------------------------------

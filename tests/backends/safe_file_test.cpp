@@ -49,6 +49,16 @@ TEST_F(SafeFileTest, AnUncommittedFileLeavesTheOldOneAndNothingElse) {
     EXPECT_EQ(contents(dir_ / "target"), "old");
 }
 
+// The new file takes the old one's place with its permissions.
+TEST_F(SafeFileTest, ACommittedFileKeepsTheOldOnesPermissions) {
+    fs::permissions(dir_ / "target", fs::perms::owner_read | fs::perms::owner_write);
+    std::string why;
+    ASSERT_TRUE(writeFileSafely(dir_ / "target", "new", &why)) << why;
+    EXPECT_EQ(contents(dir_ / "target"), "new");
+    EXPECT_EQ(fs::status(dir_ / "target").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(entries(), 1);
+}
+
 // What the name holds is looked at again when the file is complete: a FIFO
 // put there in the meantime is left alone.
 TEST_F(SafeFileTest, ANameTakenWhileWritingIsNotReplaced) {

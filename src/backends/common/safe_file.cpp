@@ -150,6 +150,9 @@ bool SafeFile::open(std::string* why) {
         temporary_ = candidate;
         live_ = true;
         slot_ = claimSlot(candidate);
+        // A file that replaces another keeps its permissions (a private file stays private).
+        struct stat old {};
+        if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
         stream_ = ::fdopen(fd, "wb");
         if (stream_ == nullptr) {
             const int code = errno;

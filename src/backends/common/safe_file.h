@@ -21,8 +21,9 @@ public:
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
 
-    // Creates the temporary file in the target's folder ("NAME.XXXXXX.part").
-    // False with the reason.
+    // Creates the temporary file in the target's folder ("NAME.XXXXXX.part"),
+    // with the permissions of a regular file it is to replace. False with the
+    // reason.
     bool open(std::string* why);
     // The temporary file, open for writing (null before open or after commit).
     std::FILE* stream() const { return stream_; }
