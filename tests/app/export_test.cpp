@@ -366,15 +366,19 @@ TEST_F(Export, AnInterruptedRunLeavesTheOldPicture) {
         ASSERT_GT(pid, 0);
         // The temporary file appears before the drawing starts.
         bool started = false;
-        for (int wait = 0; wait < 60'000 && !started; ++wait) {
+        int status = 0;
+        pid_t ended = 0;
+        for (int wait = 0; wait < 60'000 && !started && ended == 0; ++wait) {
             for (const fs::directory_entry& e : fs::directory_iterator(work_))
                 started = started || e.path().extension() == ".part";
-            if (!started) ::usleep(1000);
+            if (!started) ended = ::waitpid(pid, &status, WNOHANG);
+            if (!started && ended == 0) ::usleep(1000);
         }
-        EXPECT_TRUE(started);
-        ::kill(pid, sig);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(started) << (ended != 0 ? "korview ended first" : "still waiting");
+        if (ended == 0) {
+            ::kill(pid, sig);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
         EXPECT_EQ(kv::testing::snapshot(work_), before);
     }
