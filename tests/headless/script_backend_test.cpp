@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -356,6 +358,49 @@ TEST_F(ScriptRun, DumpsTextAttributesAndPictures) {
     EXPECT_EQ(lines[3].substr(76 * 3), "07 4E 4E 4E");
 
     EXPECT_EQ(slurp(dir_ / "s.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+}
+
+// A dump's name may already be taken: a file or a link there is replaced
+// (the link itself, never what it points at), a FIFO is left alone and
+// stops the script; nothing else in the folder changes.
+TEST_F(ScriptRun, DumpsReplaceLinksAndRefuseFifos) {
+    struct Case {
+        const char* at;  // what is at the dump's name
+        bool written;
+    };
+    static constexpr Case kCases[] = {{"file", true}, {"link", true}, {"FIFO", false}};
+    for (const char* op : {"shot", "text", "attrs"}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(op) + " over a " + c.at);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            std::ofstream(dir_ / "victim") << "victim";
+            const fs::path dump = dir_ / "dump";
+            if (c.at == std::string("file")) std::ofstream(dump) << "old";
+            if (c.at == std::string("link")) fs::create_symlink("victim", dump);
+            if (c.at == std::string("FIFO")) {
+                ASSERT_EQ(::mkfifo(dump.c_str(), 0644), 0);
+            }
+            messages_.str("");
+            const int status = run(std::string(op) + " dump", textScreen);
+            EXPECT_EQ(slurp(dir_ / "victim"), "victim");
+            std::vector<std::string> names;
+            for (const fs::directory_entry& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"dump", "victim"}));
+            if (c.written) {
+                EXPECT_EQ(status, kScriptDone) << messages_.str();
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dump)));
+                EXPECT_NE(slurp(dump), "old");
+                EXPECT_FALSE(slurp(dump).empty());
+            } else {
+                EXPECT_EQ(status, kScriptError);
+                EXPECT_EQ(messages_.str(),
+                          "t.kvs:1: cannot write " + dump.string() + " (a FIFO, not a regular file)\n");
+                EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dump)));
+            }
+        }
+    }
 }
 
 TEST_F(ScriptRun, ExpectPixel) {

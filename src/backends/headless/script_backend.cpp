@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/safe_file.h"
 #include "common/screen_image.h"
 #include "headless/screen_dump.h"
 
@@ -112,8 +113,9 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         return true;
     case Op::Shot: {
         const auto path = resolve(s.arg);
-        if (!writePng(screenImage(m.video, true), path.string()))
-            fail(s, kScriptError, "cannot write " + path.string());
+        std::string why;
+        if (!writePng(screenImage(m.video, true), path.string(), &why))
+            fail(s, kScriptError, "cannot write " + path.string() + " (" + why + ")");
         return true;
     }
     case Op::Text:
@@ -173,10 +175,9 @@ std::filesystem::path ScriptBackend::resolve(const std::string& file) const {
 
 void ScriptBackend::writeFile(const Step& s, const std::string& contents) {
     const auto path = resolve(s.arg);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
-    out.close();
-    if (!out) fail(s, kScriptError, "cannot write " + path.string());
+    std::string why;
+    if (!writeFileSafely(path, contents, &why))
+        fail(s, kScriptError, "cannot write " + path.string() + " (" + why + ")");
 }
 
 ScriptBackend& installScript(std::unique_ptr<ScriptBackend> backend) {
