@@ -1,6 +1,8 @@
 #include "common/screen_image.h"
 
+#if KV_HAVE_PNG
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,11 @@ bool isWhole(const Image& image, std::string* why) {
 
 bool writePng(const Image& image, std::FILE* out, std::string* why) {
     if (!isWhole(image, why)) return false;
+#if !KV_HAVE_PNG
+    (void)out;
+    if (why != nullptr) *why = "this build writes no PNG files";
+    return false;
+#else
     std::vector<uint8_t> rgb(image.pixels.size() * 3);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         rgb[i * 3 + 0] = static_cast<uint8_t>(image.pixels[i] >> 16);
@@ -115,6 +122,7 @@ bool writePng(const Image& image, std::FILE* out, std::string* why) {
     if (ok == 0 && why != nullptr) *why = png.message[0] != '\0' ? png.message : "the picture could not be written";
     png_image_free(&png);
     return ok != 0;
+#endif
 }
 
 bool writePng(const Image& image, const std::string& path, std::string* why) {
