@@ -20,6 +20,7 @@
 #include "dos/types.h"
 #include "embedded_files.h"
 #include "frame_blob.h"
+#include "headless/screen_dump.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "shell/program.h"
@@ -197,6 +198,19 @@ EMSCRIPTEN_KEEPALIVE int kvRunScript(const char* script, const char* args) {
     const int status = page::run(cl, false);
     page::scriptResult() = hasMachine() ? page::frameBlob(machine().video) : std::string();
     return status;
+}
+
+// The screen of the program running now, for the page's tests: the text
+// screen as the headless "text" dump, and the whole screen as for kvRunScript.
+EMSCRIPTEN_KEEPALIVE const char* kvTextScreen() {
+    static std::string text;
+    text = hasMachine() ? headless::textDump(machine().video) : std::string();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int kvTakeScreen() {
+    page::scriptResult() = hasMachine() ? page::frameBlob(machine().video) : std::string();
+    return static_cast<int>(page::scriptResult().size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kvResultData() { return page::scriptResult().data(); }
