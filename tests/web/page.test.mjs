@@ -1,0 +1,181 @@
+// KORView's page in the system's headless chromium: what a person does on
+// it, and the same scripts run natively and in the page giving the same
+// screens. Needs the web build (build-web/site) and the native build
+// (korview_frame, kvmake, the demo world): scripts/web --test runs it.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import {
+  canvasShowsFrame, clickAt, demo, launch, nativeBuild, openPage, press, readScreen, root, screen, serve, settle,
+  shoot, site, waitForPixel, waitForText,
+} from './harness.mjs';
+
+let browser, server, work;
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'korview-page-'));
+  // The test maps (fixtures/maps.kvm); SERVED goes in the folder served as maps/.
+  const made = path.join(work, 'made');
+  execFileSync(path.join(nativeBuild, 'tools/kvmake/kvmake'), ['-o', made, path.join(root, 'tests/web/fixtures/maps.kvm')]);
+  const maps = path.join(work, 'maps');
+  fs.mkdirSync(maps);
+  for (const f of ['SERVED.kom', 'LAND.kok']) fs.copyFileSync(path.join(made, f), path.join(maps, f));
+  fs.writeFileSync(path.join(maps, 'manifest.json'), JSON.stringify(['SERVED.kom', 'LAND.kok']));
+  // A map under a long name and its key, and a file that only calls itself a map.
+  fs.mkdirSync(path.join(work, 'drop'));
+  fs.copyFileSync(path.join(made, 'SEACHART.kom'), path.join(work, 'drop', 'Sea Chart.kom'));
+  fs.copyFileSync(path.join(made, 'LAND.kok'), path.join(work, 'drop', 'LAND.kok'));
+  fs.writeFileSync(path.join(work, 'drop', 'BROKEN.KOM'), Buffer.from('KORMAP?\x01\x02', 'latin1'));
+  server = await serve(site, maps);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function menuPage(query = '') {
+  const page = await openPage(browser, server.url + 'index.html' + query);
+  await waitForText(page, 'Main Menu');
+  await settle(page);
+  return page;
+}
+
+// Load File, the name typed into the list's name field.
+async function loadFile(page, dosPath) {
+  await press(page, 'Alt+KeyL');
+  await waitForText(page, 'CAPES.KOM');
+  await page.keyboard.type(dosPath);
+  await press(page, 'Enter');
+  await settle(page);
+}
+
+async function uploadDrop(page, names) {
+  const input = await page.$('#file-input');
+  await input.uploadFile(...names.map((n) => path.join(work, 'drop', n)));
+  await page.waitForFunction(() => window.korview.lastDrop !== undefined);
+  return page.evaluate(() => window.korview.lastDrop);
+}
+
+describe('the page', { concurrency: true }, () => {
+  it('shows the information screen and the menu, and keys reach the menu', async () => {
+    const page = await menuPage();
+    const first = await page.evaluate(() => window.korview.firstPictureMs);
+    assert.ok(first !== null, 'a first picture');
+    assert.match(await page.evaluate(() => window.korview.text()), /Current Locations 0 \| Note entries 0 \| Link entries 0/);
+    const canvas = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    assert.deepEqual(canvas, [640, 400]);
+    await shoot(page, 'menu.png');
+    // Alt-L opens the list of C:; Esc closes it and the menu is back.
+    await press(page, 'Alt+KeyL');
+    await waitForText(page, 'VALE.KOM');
+    await press(page, 'Escape');
+    await settle(page);
+    assert.ok((await page.evaluate(() => window.korview.text())).includes('Main Menu'));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('opens VALE through Load File and follows an edge link after the confirmation, with the mouse', async () => {
+    const page = await menuPage();
+    await press(page, 'Alt+KeyL');
+    await waitForText(page, 'VALE.KOM');
+    for (let i = 0; i < 5; ++i) await press(page, 'ArrowDown');
+    await press(page, 'Enter');
+    await settle(page);
+    let s = await screen(page);
+    assert.ok(s.graphics, 'the viewer is up');
+    assert.equal(s.pixel(25, 395), 1, 'the sea of VALE at the bottom left');
+    assert.equal(await canvasShowsFrame(page), '');
+    await shoot(page, 'vale.png');
+    // The up arrow offers FELLS, linked to the north; a click on the offer takes it.
+    await clickAt(page, 565, 195);
+    await settle(page);
+    s = await screen(page);
+    assert.equal(s.pixel(240, 467), 15, 'the offer');
+    await shoot(page, 'link_offer.png');
+    await clickAt(page, 240, 467);
+    await settle(page);
+    await shoot(page, 'fells.png');
+    await press(page, 'Alt+KeyX');
+    await waitForText(page, 'Current Locations 99 | Note entries 6 | Link entries 0');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('loads a dropped map from D: under its 8.3 name, and keeps working after a hostile one', async () => {
+    const page = await menuPage();
+    const folder = await uploadDrop(page, ['Sea Chart.kom', 'LAND.kok', 'BROKEN.KOM']);
+    assert.equal(folder, 'D:\\DROP1');
+    assert.match(await page.evaluate(() => window.korview.status()), /Copied 3 files to D:\\DROP1\. Choose "Load File"/);
+    await loadFile(page, 'D:\\DROP1\\BROKEN.KOM');
+    await waitForText(page, 'This file is too large to fit the system');
+    await press(page, 'Enter');
+    await waitForText(page, 'Main Menu');
+    await loadFile(page, 'D:\\DROP1\\SEACHA~1.KOM');
+    const s = await screen(page);
+    assert.ok(s.graphics);
+    assert.equal(s.pixel(25, 15), 1, 'the dropped sea chart');
+    assert.equal(await canvasShowsFrame(page), '');
+    await shoot(page, 'dropped.png');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('opens a map of the demo world, or of the served folder, from ?open=', async () => {
+    const cases = [
+      { query: '?open=vale.kom', x: 25, y: 395, colour: 1 },  // VALE's sea, bottom left
+      { query: '?open=SERVED.KOM', x: 25, y: 15, colour: 2 },  // SERVED's grass at (1, 1)
+    ];
+    for (const c of cases) {
+      const page = await openPage(browser, server.url + 'index.html' + c.query);
+      // The splash, the menu, then the viewer, with no key pressed.
+      await waitForPixel(page, c.x, c.y, c.colour);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+});
+
+// The same script natively (korview_frame on the demo folder) and in the
+// page (korview.runScript on the built-in demo world): the same screens,
+// byte for byte, for every demo map on every adapter.
+describe('native and page runs', () => {
+  const maps = ['CAPES', 'DELTA', 'FELLS', 'KESTREL', 'MERROW', 'VALE'];
+  const adapters = ['vga', 'ega', 'cga', 'ibm8514', 'none'];
+  // After the splash the map is up; the pointer moves onto it, and one
+  // step of scrolling redraws it.
+  const script = 'wait 20000\nmouse 120 90\nkey Right\nmouse 200 150\n';
+
+  it('give byte-identical screens', async () => {
+    const page = await openPage(browser, server.url + 'index.html?scripted');
+    const scriptFile = path.join(work, 'same.kvs');
+    fs.writeFileSync(scriptFile, script);
+    const frame = path.join(nativeBuild, 'tests/web/korview_frame');
+    for (const adapter of adapters) {
+      for (const map of maps) {
+        const out = path.join(work, `${map}-${adapter}.bin`);
+        let nativeStatus = 0;
+        try {
+          execFileSync(frame, [out, '--headless', '--script', scriptFile, '--drive', `C=${demo}`,
+            '--open', path.join(demo, `${map}.kom`), '--adapter', adapter], { stdio: 'pipe' });
+        } catch (err) { nativeStatus = err.status; }
+        const native = fs.readFileSync(out);
+        const inPage = await page.evaluate((s, a) => window.korview.runScript(s, a), script,
+          ['--adapter', adapter, '--open', `C:\\${map}.KOM`]);
+        const label = `${map} on ${adapter}`;
+        assert.equal(inPage.status, nativeStatus, label);
+        assert.ok(Buffer.from(inPage.screen).equals(native), `${label}: the screens differ`);
+        if (adapter !== 'none') assert.ok(readScreen(native).graphics, `${label}: the viewer is up`);
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
