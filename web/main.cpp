@@ -68,8 +68,10 @@ struct CommandLine {
 
 CommandLine commandLine(const std::vector<std::string>& given) {
     CommandLine cl;
+    bool hostOptions = true;  // up to the program's own parameters
     for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i] == "--open" && i + 1 < given.size())
+        if (given[i] == "--") hostOptions = false;
+        if (hostOptions && given[i] == "--open" && i + 1 < given.size())
             cl.open = given[++i];
         else
             cl.args.push_back(given[i]);

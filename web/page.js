@@ -197,6 +197,9 @@
     say(`The program wrote ${name}: it is offered for download below the screen.`);
   }
 
+  // The buttons hand the keyboard back to the screen.
+  for (const b of document.querySelectorAll('#bar button')) b.addEventListener('click', () => canvas.focus());
+
   document.getElementById('save-picture').addEventListener('click', () => {
     canvas.toBlob((blob) => { if (blob) download(blob, `korview-${stamp()}.png`); }, 'image/png');
   });
@@ -219,7 +222,8 @@
       say(`No picture of the whole map: the browser cannot hold ${width} x ${height} pixels.`);
       return;
     }
-    const file = (name.replace(/[^A-Za-z0-9_-]+/g, '_') || 'map') + '.png';
+    // The map's DOS name without its drive and folders.
+    const file = (name.split(/[\\/:]/).pop().replace(/[^A-Za-z0-9_-]+/g, '_') || 'map') + '.png';
     picture.toBlob((blob) => {
       if (!blob) { say(`No picture of the whole map: the browser cannot hold ${width} x ${height} pixels.`); return; }
       hook.lastExport = { name: file, width, height };
@@ -341,6 +345,7 @@
 
   // What the tests read of the running program: the text screen, and the
   // whole screen as kvRunScript gives it.
+  hook.idle = () => Module._kvIdle() === 1;
   hook.text = () => Module.UTF8ToString(Module._kvTextScreen());
   hook.screen = () => {
     const size = Module._kvTakeScreen(), at = Module._kvResultData();
@@ -357,6 +362,8 @@
     const args = [];
     if (params.get('adapter')) args.push('--adapter', params.get('adapter'));
     if (params.get('mouse') === 'no') args.push('--no-mouse');
+    // ?args=/debug /NOTES=500: the program's own parameters.
+    const programArgs = (params.get('args') || '').split(/\s+/).filter(Boolean);
     const open = params.get('open');
     if (open) {
       const dosPath = await mapToOpen(open);
@@ -366,6 +373,7 @@
     if (!open || args.includes('--open')) {
       say('Drive C: holds the demo world. "Open maps..." or a drop copies your own maps to drive D:.');
     }
+    if (programArgs.length) args.push('--', ...programArgs);
     programRunning = true;
     canvas.focus();
     readyResolve();

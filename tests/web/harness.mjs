@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -93,18 +94,20 @@ export async function waitForPixel(page, x, y, colour, timeout = 40000) {
   }
 }
 
-// Lets the program settle: the screen unchanged for `quietMs`.
-export async function settle(page, quietMs = 500) {
+// Lets the program settle: it waits for the person with every key taken,
+// and its screen has not changed for `quietMs`.
+export async function settle(page, quietMs = 300) {
   let last = null, since = Date.now();
   for (;;) {
     const digest = await page.evaluate(() => {
+      if (!window.korview.idle()) return null;
       const s = window.korview.screen();
       let h = 2166136261;
       for (const b of s) h = Math.imul(h ^ b, 16777619) >>> 0;
       return `${s.length}:${h}`;
     });
-    if (digest !== last) { last = digest; since = Date.now(); } else if (Date.now() - since >= quietMs) return;
-    await sleep(100);
+    if (digest === null || digest !== last) { last = digest; since = Date.now(); } else if (Date.now() - since >= quietMs) return;
+    await sleep(50);
   }
 }
 
@@ -181,4 +184,71 @@ export async function canvasShowsFrame(page) {
 export async function shoot(page, name) {
   fs.mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: path.join(shots, name) });
+}
+
+// An 8-bit RGB or RGBA PNG, not interlaced, as { width, height, rgb } with
+// three bytes a pixel.
+export function decodePng(bytes) {
+  const b = Buffer.from(bytes);
+  if (b.toString('latin1', 1, 4) !== 'PNG') throw new Error('not a PNG');
+  let at = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (at < b.length) {
+    const len = b.readUInt32BE(at), kind = b.toString('latin1', at + 4, at + 8);
+    const data = b.subarray(at + 8, at + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      type = data[9];
+      if (data[8] !== 8 || (type !== 2 && type !== 6) || data[12] !== 0) throw new Error('an unexpected PNG kind');
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= bpp ? rows[y * stride + x - bpp] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y > 0 ? rows[(y - 1) * stride + x - bpp] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += up;
+      else if (filter === 3) v += (a + up) >> 1;
+      else if (filter === 4) {
+        const p = a + up - c, pa = Math.abs(p - a), pb = Math.abs(p - up), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+      }
+      rows[y * stride + x] = v & 0xFF;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * bpp, i * bpp + 3);
+  return { width, height, rgb };
+}
+
+// Downloads of `page` go to a fresh folder; the returned function waits for
+// the next file whose name matches `pattern` and gives its bytes.
+export async function catchDownloads(browser, page) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'korview-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return async (pattern, timeout = 20000) => {
+    const end = Date.now() + timeout;
+    while (Date.now() < end) {
+      const name = fs.readdirSync(folder).find((f) => pattern.test(f) && !f.endsWith('.crdownload'));
+      if (name) {
+        const bytes = fs.readFileSync(path.join(folder, name));
+        fs.rmSync(path.join(folder, name));
+        return { name, bytes };
+      }
+      await sleep(100);
+    }
+    throw new Error(`no download like ${pattern}`);
+  };
 }

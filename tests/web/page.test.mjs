@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  canvasShowsFrame, clickAt, demo, launch, nativeBuild, openPage, press, readScreen, root, screen, serve, settle,
+  canvasPixels, canvasShowsFrame, catchDownloads, clickAt, decodePng, demo, launch, nativeBuild, openPage, press, readScreen, root, screen, serve, settle,
   shoot, site, waitForPixel, waitForText,
 } from './harness.mjs';
 
@@ -140,6 +140,52 @@ describe('the page', { concurrency: true }, () => {
       assert.deepEqual(page.errors, []);
       await page.close();
     }
+  });
+
+  it('saves the screen and the whole map as pictures and offers the dump, the viewer going on', async () => {
+    const page = await openPage(browser, server.url + 'index.html?open=VALE.KOM&args=/debug');
+    const nextDownload = await catchDownloads(browser, page);
+    await waitForPixel(page, 25, 395, 1);
+    await settle(page);
+    const shown = await page.evaluate(() => window.korview.screen());
+
+    // The screen as the canvas shows it.
+    await page.click('#save-picture');
+    const picture = decodePng((await nextDownload(/^korview-\d{8}-\d{6}\.png$/)).bytes);
+    const canvas = await canvasPixels(page);
+    assert.deepEqual([picture.width, picture.height], [canvas.w, canvas.h]);
+    for (let i = 0; i < canvas.w * canvas.h; ++i) {
+      for (let k = 0; k < 3; ++k) assert.equal(picture.rgb[i * 3 + k], canvas.rgba[i * 4 + k], `pixel ${i}`);
+    }
+
+    // The whole map, as korview --export draws it, and the screen put back.
+    await page.click('#export-map');
+    const whole = decodePng((await nextDownload(/\.png$/)).bytes);
+    const reference = path.join(work, 'vale-export.png');
+    execFileSync(path.join(nativeBuild, 'src/app/korview'), ['--drive', `C=${demo}`, '--export',
+      path.join(demo, 'VALE.kom'), '--out', reference], { stdio: 'pipe' });
+    const native = decodePng(fs.readFileSync(reference));
+    assert.deepEqual([whole.width, whole.height], [native.width, native.height]);
+    assert.ok(whole.rgb.equals(native.rgb), 'the page draws the whole map as korview --export');
+    await settle(page);
+    assert.deepEqual(await page.evaluate(() => window.korview.screen()), shown, 'the screen is as it was');
+
+    // /debug: Ctrl-Z writes the dump, which the page offers.
+    await press(page, 'Control+KeyZ');
+    await page.waitForFunction(() => document.querySelector('#file-links a'));
+    const dump = await page.evaluate(async () => {
+      const a = document.querySelector('#file-links a');
+      return { name: a.textContent, text: await (await fetch(a.href)).text() };
+    });
+    assert.equal(dump.name, 'DUMP');
+    assert.match(dump.text, /^Location 1=\d+\r?\n/);
+
+    // The viewer goes on: 1 still redraws the map at magnification 1.
+    await press(page, 'Digit1');
+    await settle(page);
+    assert.notDeepEqual(await page.evaluate(() => window.korview.screen()), shown);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });
 

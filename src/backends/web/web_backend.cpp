@@ -41,6 +41,9 @@ std::deque<std::function<void()>>& idleTasks() {
 }
 
 bool leftShift = false, rightShift = false;
+// The program's last poll was an idle one: it waits for the person and has
+// drawn nothing for a while.
+bool programIdle = false;
 
 class WebBackend final : public Backend {
 public:
@@ -154,7 +157,8 @@ void WebBackend::turnIfDue() {
 void WebBackend::pump(bool mayWait) {
     renderIfDue();
     quietPolls_ = mayWait ? quietPolls_ + (quietPolls_ < kQuietPollsBeforeWait) : 0;
-    if (quietPolls_ < kQuietPollsBeforeWait) {
+    programIdle = quietPolls_ >= kQuietPollsBeforeWait;
+    if (!programIdle) {
         turnIfDue();
         return;
     }
@@ -173,6 +177,7 @@ void WebBackend::pump(bool mayWait) {
 }
 
 void WebBackend::sleep(uint32_t ms) {
+    programIdle = false;  // a delay is the program at work
     const uint64_t end = now() + ms;
     renderIfDue();
     for (uint64_t t = now(); t < end; t = now()) {
@@ -230,6 +235,12 @@ EMSCRIPTEN_KEEPALIVE void kvKeyUp(const char* code, int mods) {
     if (c == "ShiftLeft") web::leftShift = false;
     if (c == "ShiftRight") web::rightShift = false;
     web::updateShiftFlags(mods);
+}
+
+// Whether the program waits for the person with every key taken and its
+// screen drawn: what the page's tests wait for between steps.
+EMSCRIPTEN_KEEPALIVE int kvIdle() {
+    return web::programIdle && hasMachine() && machine().keysBuffered() == 0 && web::idleTasks().empty();
 }
 
 EMSCRIPTEN_KEEPALIVE void kvPointer(double x, double y, int buttons) {
