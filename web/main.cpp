@@ -23,6 +23,7 @@
 #include "headless/screen_dump.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
+#include "redraw_timing.h"
 #include "shell/program.h"
 #include "web/offering_drive.h"
 #include "web/web_backend.h"
@@ -214,6 +215,10 @@ EMSCRIPTEN_KEEPALIVE int kvTakeScreen() {
     page::scriptResult() = hasMachine() ? page::frameBlob(machine().video) : std::string();
     return static_cast<int>(page::scriptResult().size());
 }
+
+// After kvRunScript: the milliseconds of the fastest of `n` redraws of the
+// view the script ended with.
+EMSCRIPTEN_KEEPALIVE double kvTimeRedraws(int n) { return page::millisecondsPerRedraw(n); }
 
 EMSCRIPTEN_KEEPALIVE const char* kvResultData() { return page::scriptResult().data(); }
 EMSCRIPTEN_KEEPALIVE int kvResultSize() { return static_cast<int>(page::scriptResult().size()); }

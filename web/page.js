@@ -355,6 +355,7 @@
   async function start() {
     if (scripted) {
       hook.runScript = runScript;
+      hook.timeRedraws = (n) => Module._kvTimeRedraws(n);
       say('Ready to run scripts.');
       readyResolve();
       return;
