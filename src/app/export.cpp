@@ -16,6 +16,28 @@
 
 namespace kv::tools {
 
+namespace {
+
+// The rows go into the PNG file as they are drawn.
+class PngSink : public PictureSink {
+public:
+    explicit PngSink(PngWriter& png) : png_(png) {}
+    bool start(int width, int height, const Palette& palette, int colours) override {
+        width_ = width;
+        height_ = height;
+        return png_.begin(width, height, palette, colours);
+    }
+    bool rows(const uint8_t* first, int count, ptrdiff_t stride) override {
+        return png_.writeRows(first, count, stride);
+    }
+    int width_ = 0, height_ = 0;
+
+private:
+    PngWriter& png_;
+};
+
+}  // namespace
+
 int exportMap() {
     const host::Options& o = host::options();
     std::string error, dosPath;
@@ -30,11 +52,22 @@ int exportMap() {
     if (!file.reserve(&error)) return complain(error);
 
     const int mag = o.mag != 0 ? o.mag : fittedMagnification();
-    Image picture;
-    if (!drawWholeMap(mag, &picture, &error)) return complain(o.toolMap + ": " + error);
-    if (!file.write(picture, &error)) return complain(error);
-    std::cout << o.out << ": " << picture.width << " x " << picture.height << " pixels, magnification " << mag
-              << "\n";
+    std::string drawError;
+    int width = 0, height = 0;
+    const bool written = file.write(
+        [&](std::FILE* f) {
+            PngWriter png(f);
+            PngSink sink(png);
+            const bool ok = drawWholeMap(mag, sink, &drawError) && png.finish();
+            width = sink.width_;
+            height = sink.height_;
+            errno = ok ? 0 : png.error();
+            return ok;
+        },
+        &error);
+    if (!drawError.empty()) return complain(o.toolMap + ": " + drawError);
+    if (!written) return complain(error);
+    std::cout << o.out << ": " << width << " x " << height << " pixels, magnification " << mag << "\n";
     return 0;
 }
 

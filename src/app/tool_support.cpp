@@ -181,9 +181,13 @@ bool PictureFile::reserve(std::string* error) {
     return true;
 }
 
-bool PictureFile::write(const Image& picture, std::string* error) {
+bool PictureFile::write(const std::function<bool(std::FILE*)>& body, std::string* error) {
+    std::FILE* f = std::fopen(part_.c_str(), "wb");
+    if (f == nullptr) return why(errno, error);
     errno = 0;
-    if (!writePng(picture, part_)) return why(errno != 0 ? errno : EIO, error);
+    int code = body(f) ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(f) != 0 && code == 0) code = errno != 0 ? errno : EIO;
+    if (code != 0) return why(code, error);
     std::error_code ec;
     std::filesystem::rename(part_, path_, ec);
     if (ec) {
@@ -192,6 +196,10 @@ bool PictureFile::write(const Image& picture, std::string* error) {
     }
     open_ = false;
     return true;
+}
+
+bool PictureFile::write(const IndexedImage& picture, std::string* error) {
+    return write([&](std::FILE* f) { return writePng(picture, f); }, error);
 }
 
 bool PictureFile::why(int code, std::string* error) const {

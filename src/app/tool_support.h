@@ -3,11 +3,13 @@
 // given turned into DOS paths.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/screen_image.h"
+#include "common/png_writer.h"
 #include "machine/machine.h"
 
 namespace kv::tools {
@@ -53,7 +55,10 @@ public:
 
     // Tried before anything is drawn: false with the reason.
     bool reserve(std::string* error);
-    bool write(const Image& picture, std::string* error);
+    // Runs `body` on the open file; false with the reason when it or the
+    // file failed (`body` leaves errno as the file's write left it).
+    bool write(const std::function<bool(std::FILE*)>& body, std::string* error);
+    bool write(const IndexedImage& picture, std::string* error);
 
 private:
     bool why(int code, std::string* error) const;

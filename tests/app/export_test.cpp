@@ -29,7 +29,8 @@ using kv::testing::readPicture;
 const std::string kDemo = KV_DEMO;
 
 // The first pixel where two pictures differ, as text ("" when none).
-std::string firstDifference(const kv::Image& a, const kv::Image& b) {
+template <class Picture>
+std::string firstDifference(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height)
         return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
                std::to_string(b.width) + "x" + std::to_string(b.height);
@@ -232,7 +233,7 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         }
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const int16_t maxX = kv::graph::GetMaxX(), maxY = kv::graph::GetMaxY();
-        kv::Image whole, pieces;
+        kv::IndexedImage whole, pieces;
         std::string error;
         ASSERT_TRUE(kv::tools::drawWholeMap(mag, &whole, &error)) << error;
         ASSERT_TRUE(kv::tools::detail::drawWholeMapInPieces(mag, c.pieces, &pieces, &error)) << error;
@@ -265,7 +266,7 @@ cell 330 2 note="#The far end"
     loadInProcess(folder, "WIDE.kom", {});
     kv::view.notesOn = true;
 
-    kv::Image picture, small;
+    kv::IndexedImage picture, small;
     std::string error;
     ASSERT_TRUE(kv::tools::drawWholeMap(10, &picture, &error)) << error;
     ASSERT_EQ(picture.width, 20 + 330 * 100 + 21);

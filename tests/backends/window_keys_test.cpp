@@ -69,6 +69,7 @@ protected:
         image_.width = 4;
         image_.height = 2;
         image_.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080, 0x123456, 0xABCDEF};
+        ASSERT_TRUE(indexedImage(image_, &indexed_));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -94,14 +95,15 @@ protected:
 
     fs::path dir_;
     Image image_;
+    IndexedImage indexed_;  // the same picture as colour numbers
     const std::tm when_ = at(2024, 3, 7, 9, 5, 2);
 };
 
 TEST_F(SaveScreenshot, WritesThePictureAndNeverOverwrites) {
     // Someone's own file under the first name, and the name after it free.
     std::ofstream(dir_ / "korview-20240307-090502.png") << "mine";
-    const SavedShot first = saveScreenshot(image_, dir_, when_);
-    const SavedShot second = saveScreenshot(image_, dir_, when_);
+    const SavedShot first = saveScreenshot(indexed_, dir_, when_);
+    const SavedShot second = saveScreenshot(indexed_, dir_, when_);
     ASSERT_TRUE(first.error.empty()) << first.error;
     ASSERT_TRUE(second.error.empty()) << second.error;
     EXPECT_EQ(first.path, dir_ / "korview-20240307-090502-2.png");
@@ -116,12 +118,12 @@ TEST_F(SaveScreenshot, WritesThePictureAndNeverOverwrites) {
 
 TEST_F(SaveScreenshot, AFailedWriteSaysWhyAndLeavesNoFile) {
     // A folder that does not exist: nothing can be created.
-    const SavedShot missing = saveScreenshot(image_, dir_ / "gone", when_);
+    const SavedShot missing = saveScreenshot(indexed_, dir_ / "gone", when_);
     EXPECT_TRUE(missing.path.empty());
     EXPECT_NE(missing.error.find("gone"), std::string::npos) << missing.error;
 
     // A picture the PNG writer refuses: the name it took is given back.
-    const SavedShot empty = saveScreenshot(Image{}, dir_, when_);
+    const SavedShot empty = saveScreenshot(IndexedImage{}, dir_, when_);
     EXPECT_TRUE(empty.path.empty());
     EXPECT_FALSE(empty.error.empty());
     EXPECT_TRUE(fs::is_empty(dir_));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "machine/machine.h"
 
 namespace kv {
@@ -28,6 +29,18 @@ struct BlinkPhase {
 // As screenImage, into an image the caller keeps (a window redraws many times a second).
 void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
 
+// The screen as colour numbers with the colours they show, for a picture
+// file: the graphics mode's own pixels, or the text screen's attribute
+// nibbles (drawn as screenImage draws it).
+IndexedImage screenColours(const VideoState& video, bool blinkVisible = true);
+
+// The colours of `image` numbered in the order they first appear; false
+// when there are more than 256.
+bool indexedImage(const Image& image, IndexedImage* out);
+
+// A PNG file at `path`, written safely (common/safe_file.h).
+bool writePng(const IndexedImage& image, const std::string& path);
+// The same for a picture of colours, which may have at most 256 of them.
 bool writePng(const Image& image, const std::string& path);
 
 }  // namespace kv

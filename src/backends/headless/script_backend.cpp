@@ -1,9 +1,11 @@
 #include "headless/script_backend.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "common/safe_file.h"
 #include "common/screen_image.h"
 #include "headless/screen_dump.h"
 
@@ -109,7 +111,7 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         return true;
     case Op::Shot: {
         const auto path = resolve(s.arg);
-        if (!writePng(screenImage(m.video, true), path.string()))
+        if (!writePng(screenColours(m.video, true), path.string()))
             fail(s, kScriptError, "cannot write " + path.string());
         return true;
     }
@@ -153,7 +155,7 @@ void ScriptBackend::fail(const Step& s, int status, const std::string& message) 
     std::string line = options_.name + ":" + (s.line > 0 ? std::to_string(s.line) : std::string("end")) + ": " + message;
     if (status == kExpectFailed && !options_.failPicture.empty()) {
         const Machine& m = machine_ ? *machine_ : kv::machine();
-        if (writePng(screenImage(m.video, true), options_.failPicture.string()))
+        if (writePng(screenColours(m.video, true), options_.failPicture.string()))
             line += " (screen in " + options_.failPicture.string() + ")";
         else
             line += " (cannot write " + options_.failPicture.string() + ")";
@@ -170,10 +172,10 @@ std::filesystem::path ScriptBackend::resolve(const std::string& file) const {
 
 void ScriptBackend::writeFile(const Step& s, const std::string& contents) {
     const auto path = resolve(s.arg);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
-    out.close();
-    if (!out) fail(s, kScriptError, "cannot write " + path.string());
+    const int code = writeFileSafely(path.string(), [&](std::FILE* f) {
+        return std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+    });
+    if (code != 0) fail(s, kScriptError, "cannot write " + path.string());
 }
 
 ScriptBackend& installScript(std::unique_ptr<ScriptBackend> backend) {

@@ -31,25 +31,27 @@ std::string screenshotName(const std::tm& when, int n) {
     return name + ".png";
 }
 
-SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when) {
+SavedShot saveScreenshot(const IndexedImage& image, const std::filesystem::path& folder, const std::tm& when) {
     SavedShot shot;
-    for (int n = 1; n <= kMaxShotsPerSecond && shot.path.empty(); ++n) {
+    std::FILE* f = nullptr;
+    for (int n = 1; n <= kMaxShotsPerSecond && f == nullptr; ++n) {
         const std::filesystem::path p = folder / screenshotName(when, n);
-        // "x": create the file, or fail if it exists, in one step.
-        std::FILE* f = std::fopen(p.c_str(), "wbx");
+        // "x": create the file, or fail if it exists, in one step; the
+        // picture goes into the file so made, never through its name again.
+        f = std::fopen(p.c_str(), "wbx");
         if (f != nullptr) {
-            std::fclose(f);
             shot.path = p;
         } else if (errno != EEXIST) {
             shot.error = "cannot write " + p.string() + ": " + std::strerror(errno);
             return shot;
         }
     }
-    if (shot.path.empty()) {
+    if (f == nullptr) {
         shot.error = "too many screenshots in one second";
         return shot;
     }
-    if (!writePng(image, shot.path.string())) {
+    const bool written = writePng(image, f);
+    if (std::fclose(f) != 0 || !written) {
         std::error_code ignored;
         std::filesystem::remove(shot.path, ignored);
         shot.error = "cannot write " + shot.path.string();

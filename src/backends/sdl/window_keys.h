@@ -32,6 +32,6 @@ struct SavedShot {
 // Writes `image` as a PNG under the first free screenshotName in `folder`.
 // An existing file is never opened, let alone overwritten (the name is taken
 // by creating the file exclusively), and a failed write leaves no file.
-SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when);
+SavedShot saveScreenshot(const IndexedImage& image, const std::filesystem::path& folder, const std::tm& when);
 
 }  // namespace kv::sdl
