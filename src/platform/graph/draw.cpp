@@ -377,6 +377,16 @@ public:
     }
     const uint64_t* row(int y) const { return bits_.data() + static_cast<size_t>(y) * words_; }
     static bool has(const uint64_t* row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
+    // Whether every pixel from x1 to x2 of the row is marked.
+    static bool all(const uint64_t* row, int x1, int x2) {
+        const int w1 = x1 >> 6, w2 = x2 >> 6;
+        const uint64_t first = ~uint64_t{0} << (x1 & 63), last = ~uint64_t{0} >> (63 - (x2 & 63));
+        if (w1 == w2) return (row[w1] & (first & last)) == (first & last);
+        if ((row[w1] & first) != first || (row[w2] & last) != last) return false;
+        for (int w = w1 + 1; w < w2; ++w)
+            if (row[w] != ~uint64_t{0}) return false;
+        return true;
+    }
     void mark(int y, int x1, int x2) {
         top_ = std::min(top_, y);
         bottom_ = std::max(bottom_, y);
@@ -493,9 +503,16 @@ bool repeatFill(const Surface& s, const DrawnSinceFill& d, const Brush& brush) {
     const Clip& c = s.clip;
     for (int i = 0; i < d.boxes; ++i) {
         const Clip& b = d.box[i];
+        const size_t n = static_cast<size_t>(b.x2 - b.x1 + 1);
         for (int y = b.y1; y <= b.y2; ++y) {
             const uint8_t* pixels = s.row(y);
             const uint64_t* in = r.row(y);
+            // Mostly the row lies wholly in the region: only the border
+            // colour needs looking for.
+            if (Reached::all(in, b.x1, b.x2)) {
+                if (std::memchr(pixels + b.x1, kept.edge, n) != nullptr) return false;
+                continue;
+            }
             const uint64_t* above = y > c.y1 ? r.row(y - 1) : nullptr;
             const uint64_t* below = y < c.y2 ? r.row(y + 1) : nullptr;
             for (int x = b.x1; x <= b.x2; ++x) {
@@ -513,6 +530,10 @@ bool repeatFill(const Surface& s, const DrawnSinceFill& d, const Brush& brush) {
         const Clip& b = d.box[i];
         for (int y = b.y1; y <= b.y2; ++y) {
             const uint64_t* in = r.row(y);
+            if (Reached::all(in, b.x1, b.x2)) {
+                fillSpan(s, y, b.x1, b.x2, brush);
+                continue;
+            }
             for (int x = b.x1; x <= b.x2; ++x) {
                 if (!Reached::has(in, x)) continue;
                 const int from = x;
@@ -631,6 +652,11 @@ void detail::noteDrawn(DrawnSinceFill& d, int x1, int y1, int x2, int y2) {
     x2 = std::min(x2, d.clip.x2);
     y2 = std::min(y2, d.clip.y2);
     if (x1 > x2 || y1 > y2) return;  // nothing the fill reaches
+    // A location's shapes mostly lie inside its outline's box.
+    for (int i = 0; i < d.boxes; ++i) {
+        const Clip& b = d.box[i];
+        if (x1 >= b.x1 && x2 <= b.x2 && y1 >= b.y1 && y2 <= b.y2) return;
+    }
     d.area += int64_t{x2 - x1 + 1} * (y2 - y1 + 1);
     if (d.area > d.limit) {
         d.watching = false;
