@@ -31,7 +31,7 @@ int coloursFor(uint8_t largest);
 
 // How each row is prepared for zlib: one of the PNG filter types for every
 // row, or a choice per row by the smallest sum of the bytes as signed numbers.
-enum class PngFilter : uint8_t { None, Sub, Up, Paeth, Adaptive };
+enum class PngFilter : uint8_t { None = 0, Sub = 1, Up = 2, Paeth = 4, Adaptive = 255 };  // PNG's own numbers
 
 struct PngSettings {
     int level;         // zlib's 0..9
