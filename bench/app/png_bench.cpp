@@ -93,7 +93,7 @@ void WritePng(benchmark::State& state) {
                             state.range(3) != 0};
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = writeAll([&](const kv::IndexedImage& p, std::FILE* f) { return kv::writePng(p, f, s); });
+        bytes = writeAll([&](const kv::IndexedImage& p, std::FILE* f) { return kv::writePng(p, f, nullptr, s); });
     pictureCounters(state, bytes);
     const kv::PngSettings d = kv::defaultPngSettings();
     const bool own = s.level == d.level && s.strategy == d.strategy && s.filter == d.filter && s.packed == d.packed;

@@ -2,12 +2,10 @@
 // by the program's own renderer as the viewer would show it on a screen
 // large enough (app/map_picture.h), written as a PNG. One line on standard
 // output when done; one line on standard error and status 2 otherwise.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
+#include <new>
 
 #include "app/host_options.h"
 #include "app/map_picture.h"
@@ -54,19 +52,26 @@ int exportMap() {
     const int mag = o.mag != 0 ? o.mag : fittedMagnification();
     std::string drawError;
     int width = 0, height = 0;
-    const bool written = file.write(
-        [&](std::FILE* f) {
-            PngWriter png(f);
-            PngSink sink(png);
-            const bool ok = drawWholeMap(mag, sink, &drawError) && png.finish();
-            width = sink.width_;
-            height = sink.height_;
-            errno = ok ? 0 : png.error();
-            return ok;
-        },
-        &error);
-    if (!drawError.empty()) return complain(o.toolMap + ": " + drawError);
-    if (!written) return complain(error);
+    try {
+        const bool written = file.write(
+            [&](std::FILE* f, std::string* why) {
+                PngWriter png(f);
+                PngSink sink(png);
+                const bool ok = drawWholeMap(mag, sink, &drawError) && png.finish();
+                width = sink.width_;
+                height = sink.height_;
+                if (!ok) *why = png.error() != 0 ? std::strerror(png.error()) : "the picture could not be written";
+                return ok;
+            },
+            &error);
+        if (!drawError.empty()) return complain(o.toolMap + ": " + drawError);
+        if (!written) return complain(error);
+    } catch (const std::bad_alloc&) {
+        // Unwound, so that the temporary file goes too.
+        const detail::PictureSize size = detail::pictureSize(mag);
+        return complain("--export: not enough memory for a picture of " + std::to_string(size.width) + "x" +
+                        std::to_string(size.height) + " pixels");
+    }
     std::cout << o.out << ": " << width << " x " << height << " pixels, magnification " << mag << "\n";
     return 0;
 }

@@ -1,32 +1,22 @@
-// The colour-mapped PNG writer read back by libpng, the screen as colour
-// numbers against the screen as colours, and the safe file writer.
+// The colour-mapped PNG writer read back by libpng, and the screen as
+// colour numbers against the screen as colours.
 #include "common/png_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "common/safe_file.h"
 #include "common/screen_image.h"
 
 namespace kv {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Decoded {
     int width = 0, height = 0, bitDepth = 0, colourType = 0;
@@ -206,69 +196,6 @@ TEST(ScreenColours, ShowTheColoursTheScreenShows) {
         for (size_t i = 0; i < v.frame.size(); ++i) v.frame[i] = static_cast<uint8_t>((i * 7) % colours);
         check("graphics", true);
     }
-}
-
-class SafeFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kv_safe_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static std::function<bool(std::FILE*)> text(const std::string& s) {
-        return [s](std::FILE* f) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); };
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> n;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir_)) n.push_back(e.path().filename());
-        std::sort(n.begin(), n.end());
-        return n;
-    }
-    fs::path dir_;
-};
-
-TEST_F(SafeFile, WritesANewFileOrReplacesAnOldOne) {
-    const fs::path p = dir_ / "a.png";
-    EXPECT_EQ(writeFileSafely(p, text("first")), 0);
-    EXPECT_EQ(contents(p), "first");
-    EXPECT_EQ(writeFileSafely(p, text("second")), 0);
-    EXPECT_EQ(contents(p), "second");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.png"});
-}
-
-TEST_F(SafeFile, RefusesLinksFoldersAndFifosAndKeepsTheOldFileOnFailure) {
-    std::ofstream(dir_ / "victim") << "precious";
-    fs::create_symlink(dir_ / "victim", dir_ / "link.png");
-    fs::create_directory(dir_ / "folder.png");
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
-    std::ofstream(dir_ / "old.png") << "old";
-    struct Case {
-        const char* name;
-        std::function<bool(std::FILE*)> body;
-        int error;
-    };
-    const Case cases[] = {
-        {"link.png", text("x"), ELOOP},
-        {"folder.png", text("x"), EISDIR},
-        {"fifo.png", text("x"), EINVAL},
-        {"old.png", [](std::FILE*) { return false; }, EIO},
-        {"old.png", [](std::FILE*) { errno = ENOSPC; return false; }, ENOSPC},
-        {"missing/x.png", text("x"), ENOENT},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(writeFileSafely(dir_ / c.name, c.body), c.error);
-    }
-    EXPECT_EQ(contents(dir_ / "victim"), "precious");
-    EXPECT_EQ(contents(dir_ / "old.png"), "old");
-    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
-    EXPECT_EQ(names(), (std::vector<std::string>{"fifo.png", "folder.png", "link.png", "old.png", "victim"}));
 }
 
 }  // namespace

@@ -213,13 +213,16 @@ bool PngWriter::finish() {
     return true;
 }
 
-bool writePng(const IndexedImage& image, std::FILE* out, PngSettings settings) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-        return false;
+bool writePng(const IndexedImage& image, std::FILE* out, std::string* why, PngSettings settings) {
     PngWriter w(out, settings);
-    return w.begin(image.width, image.height, image.palette, image.colours) &&
-           w.writeRows(image.pixels.data(), image.height, image.width) && w.finish();
+    const bool whole = image.width > 0 && image.height > 0 &&
+                       image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (whole && w.begin(image.width, image.height, image.palette, image.colours) &&
+        w.writeRows(image.pixels.data(), image.height, image.width) && w.finish())
+        return true;
+    if (why != nullptr)
+        *why = !whole ? "there is no picture" : w.error() != 0 ? std::strerror(w.error()) : "the picture could not be written";
+    return false;
 }
 
 }  // namespace kv

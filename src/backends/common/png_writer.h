@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -78,7 +79,8 @@ private:
     std::vector<uint8_t> raw_, previous_, filtered_, trial_, compressed_;
 };
 
-// The whole picture in one go.
-bool writePng(const IndexedImage& image, std::FILE* out, PngSettings settings = defaultPngSettings());
+// The whole picture in one go into `out`; false with the reason.
+bool writePng(const IndexedImage& image, std::FILE* out, std::string* why = nullptr,
+              PngSettings settings = defaultPngSettings());
 
 }  // namespace kv

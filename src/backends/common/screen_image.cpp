@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -132,13 +133,44 @@ bool indexedImage(const Image& image, IndexedImage* out) {
     return true;
 }
 
-bool writePng(const IndexedImage& image, const std::string& path) {
-    return writeFileSafely(path, [&](std::FILE* f) { return writePng(image, f); }) == 0;
+namespace {
+
+bool isWhole(int width, int height, size_t pixels, std::string* why) {
+    if (width > 0 && height > 0 && pixels == static_cast<size_t>(width) * static_cast<size_t>(height)) return true;
+    if (why != nullptr) *why = "there is no picture";
+    return false;
 }
 
-bool writePng(const Image& image, const std::string& path) {
+}  // namespace
+
+bool writePng(const IndexedImage& image, const std::string& path, std::string* why) {
+    std::string reason;
+    SafeFile file(path);
+    // The picture is checked first, so that a picture that cannot be made leaves no file behind.
+    const bool ok = isWhole(image.width, image.height, image.pixels.size(), &reason) && replaceable(path, &reason) &&
+                    file.open(&reason) && writePng(image, file.stream(), &reason) && file.commit(&reason);
+    if (!ok && why != nullptr) *why = reason;
+    return ok;
+}
+
+bool writePng(const Image& image, std::FILE* out, std::string* why) {
     IndexedImage indexed;
-    return indexedImage(image, &indexed) && writePng(indexed, path);
+    if (!isWhole(image.width, image.height, image.pixels.size(), why)) return false;
+    if (!indexedImage(image, &indexed)) {
+        if (why != nullptr) *why = "the picture has more than 256 colours";
+        return false;
+    }
+    return writePng(indexed, out, why);
+}
+
+bool writePng(const Image& image, const std::string& path, std::string* why) {
+    IndexedImage indexed;
+    if (!isWhole(image.width, image.height, image.pixels.size(), why)) return false;
+    if (!indexedImage(image, &indexed)) {
+        if (why != nullptr) *why = "the picture has more than 256 colours";
+        return false;
+    }
+    return writePng(indexed, path, why);
 }
 
 }  // namespace kv

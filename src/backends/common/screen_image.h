@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,14 @@ IndexedImage screenColours(const VideoState& video, bool blinkVisible = true);
 // when there are more than 256.
 bool indexedImage(const Image& image, IndexedImage* out);
 
-// A PNG file at `path`, written safely (common/safe_file.h).
-bool writePng(const IndexedImage& image, const std::string& path);
-// The same for a picture of colours, which may have at most 256 of them.
-bool writePng(const Image& image, const std::string& path);
+// The picture as the PNG file `path`, written through a SafeFile
+// (common/safe_file.h): a link at the name is replaced, a FIFO or a device
+// there refused, an old file left as it was when anything fails. False with
+// the reason.
+bool writePng(const IndexedImage& image, const std::string& path, std::string* why = nullptr);
+// The same for a picture of colours, which may have at most 256 of them,
+// into `out` or as the file `path`.
+bool writePng(const Image& image, std::FILE* out, std::string* why = nullptr);
+bool writePng(const Image& image, const std::string& path, std::string* why = nullptr);
 
 }  // namespace kv
