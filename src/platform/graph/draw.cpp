@@ -702,6 +702,7 @@ void touchCircle(const Surface& s, int x, int y, uint16_t radius) {
 // The same for the outline of points already in screen coordinates.
 template <class Point>
 void touchPoints(const Surface& s, const Point* p, uint16_t n, int dx, int dy) {
+    if (!drawnSinceFill().watching) return s.touch();  // no fill to tell: spare the walk
     int x1 = p[0].x + dx, y1 = p[0].y + dy, x2 = x1, y2 = y1;
     for (uint16_t i = 1; i < n; ++i) {
         x1 = std::min(x1, p[i].x + dx);
