@@ -50,17 +50,22 @@ void checkMapToOpen(const std::string& hostPath) {
 }
 
 // The DOS path of the map --open names. A map outside every mounted folder
-// gets its own folder as drive C: unless the command line mounted C: itself.
+// gets its own folder as drive C: (so its key, libraries, big notes and
+// linked maps are beside it), or, when the command line mounted C: itself,
+// as the first free drive from D:, as the tools do.
 std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
     std::string dosPath = dos::hostPathToDos(hostPath);
     if (dosPath.empty()) {
-        if (driveCGiven)
-            throw Stop{"--open " + hostPath + ": outside every --drive folder (mount its folder, or leave out --drive C=...)"};
+        char letter = driveCGiven ? 'D' : 'C';
+        while (driveCGiven && letter <= 'Z' && dos::driveValid(letter)) ++letter;
+        if (letter > 'Z')
+            throw Stop{"--open " + hostPath + ": outside every --drive folder, and no drive is left for its folder"};
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::absolute(hostPath, ec).parent_path();
         std::string error;
-        if (ec || !dos::mountHostDrive('C', folder.string(), &error))
-            throw Stop{"--open " + hostPath + ": cannot mount its folder as C: (" + (ec ? ec.message() : error) + ")"};
+        if (ec || !dos::mountHostDrive(letter, folder.string(), &error))
+            throw Stop{"--open " + hostPath + ": cannot mount its folder as " + letter + ": (" +
+                       (ec ? ec.message() : error) + ")"};
         dosPath = dos::hostPathToDos(hostPath);
     }
     // A name DOS cannot list (none of its folder's entries matches it).

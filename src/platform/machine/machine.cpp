@@ -115,7 +115,8 @@ void Machine::setGraphicsMode(uint8_t biosMode, PixelLayout layout, int width, i
 }
 
 void Machine::poll() {
-    const bool idle = drawCount_ == drawCountAtPoll_;
+    // A program at work polls only to be stopped: never idle, whatever it drew.
+    const bool idle = pollKind_ == PollKind::Wait && drawCount_ == drawCountAtPoll_;
     presentIfDirty();
     backend_->pump(idle);
     drawCountAtPoll_ = drawCount_;
@@ -134,6 +135,7 @@ bool Machine::keyWaiting() {
 }
 
 BiosKey Machine::readKey() {
+    const PollScope waiting(*this, PollKind::Wait);
     while (!keyWaiting()) {
     }
     BiosKey k = keys_.front();
@@ -203,6 +205,12 @@ void Machine::logSound(const std::string& line) {
         out << line << '\n';
     }
 }
+
+PollScope::PollScope(PollKind kind) : PollScope(machine(), kind) {}
+
+PollScope::PollScope(Machine& m, PollKind kind) : machine_(m), before_(m.pollKind_) { m.pollKind_ = kind; }
+
+PollScope::~PollScope() { machine_.pollKind_ = before_; }
 
 Machine& machine() {
     auto& m = currentMachine();
