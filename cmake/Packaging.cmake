@@ -106,7 +106,8 @@ folders of this machine as DOS drives.
 .
 The package includes a demo world of six linked maps (korview-demo), tools
 that export a map or a whole linked world as a PNG picture and search the
-maps' texts, and a desktop entry that opens .KOM files.")
+maps' texts, menu entries for the home folder's maps and for the demo world,
+and a desktop entry that opens .KOM files.")
 find_program(KV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
