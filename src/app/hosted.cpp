@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host_options.h"
+#include "common/safe_file.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
@@ -30,6 +31,38 @@ namespace {
 struct Stop {
     std::string message;
 };
+
+// The sound log of the run: written to a file of its own beside the named
+// one, which takes the name when the run ends.
+std::unique_ptr<SafeFile>& soundLogFile() {
+    static std::unique_ptr<SafeFile> file;
+    return file;
+}
+
+void openSoundLog(const std::string& path) {
+    auto file = std::make_unique<SafeFile>(path);
+    std::string why;
+    if (!file->open(&why)) throw Stop{"--sound-log " + path + ": cannot be written (" + why + ")"};
+    std::FILE* f = file->stream();
+    machine().setSoundSink([f](const std::string& line) {
+        std::fputs(line.c_str(), f);
+        std::fputc('\n', f);
+        std::fflush(f);
+    });
+    soundLogFile() = std::move(file);
+}
+
+// False, with the line said, when the finished log could not take its name.
+bool closeSoundLog(std::ostream& err) {
+    auto& file = soundLogFile();
+    if (!file) return true;
+    machine().setSoundSink(nullptr);
+    std::string why;
+    const bool ok = file->commit(&why);
+    if (!ok) err << "korview: --sound-log: " << why << std::endl;
+    file.reset();
+    return ok;
+}
 
 // The DOS path --open resolved to.
 std::string& openedMap() {
@@ -160,7 +193,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         configureDos(o);
         buildMachine(o);
         machine().mouse.installed = o.mouse;
-        if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
+        if (!o.soundLog.empty()) openSoundLog(o.soundLog);
         graph::setDetectedAdapter(graphAdapter(o.adapter));
     } catch (const Stop& s) {
         // Script errors already name the script and line.
@@ -182,6 +215,7 @@ int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
         status = e.status;
     }
     machine().noSound();
+    if (!closeSoundLog(std::cerr) && status == 0) status = 2;
     return status;
 }
 

@@ -148,5 +148,37 @@ TEST_F(WrittenFilesTest, NamesLeadingElsewhereAreNeverWrittenThrough) {
     }
 }
 
+TEST_F(WrittenFilesTest, TheSoundLogReplacesALinkAndRefusesAPipe) {
+    const fs::path maps = mapFolder("sound");
+    const fs::path victim = work_ / "sound" / "victim";
+    std::ofstream(victim, std::ios::binary) << kVictim;
+    auto run = [&](const fs::path& log) {
+        return korview({"--headless", "--script", "quit.kvs", "--drive", "C=" + maps.string(), "--sound-log",
+                        log.string()});
+    };
+
+    const fs::path linked = work_ / "sound" / "linked.log";
+    ASSERT_EQ(::symlink("victim", linked.c_str()), 0);
+    Outcome r = run(linked);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readAll(victim), kVictim);
+    struct stat st {};
+    ASSERT_EQ(::lstat(linked.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    const fs::path pipe = work_ / "sound" / "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    r = run(pipe);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--sound-log"), std::string::npos) << r.err;
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(work_ / "sound")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"linked.log", "maps", "pipe.log", "victim"}));
+}
+
 }  // namespace
 }  // namespace kv::testing

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace kv {
 
@@ -193,17 +192,9 @@ void Machine::writeStdout(std::string_view s) {
     }
 }
 
-void Machine::setSoundLog(std::string path) {
-    soundLogPath_ = std::move(path);
-    if (!soundLogPath_.empty()) std::ofstream(soundLogPath_, std::ios::trunc);
-}
-
 void Machine::logSound(const std::string& line) {
     soundEvents_.push_back(line);
-    if (!soundLogPath_.empty()) {
-        std::ofstream out(soundLogPath_, std::ios::app);
-        out << line << '\n';
-    }
+    if (soundSink_) soundSink_(line);
 }
 
 PollScope::PollScope(PollKind kind) : PollScope(machine(), kind) {}

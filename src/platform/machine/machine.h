@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,8 +155,9 @@ public:
     void writeStdout(std::string_view s);
     void setStdoutSink(std::string* sink) { stdoutSink_ = sink; }  // tests capture output
 
-    // Sound log lines "T tone HZ MS" and "T bell" (see --sound-log).
-    void setSoundLog(std::string path);
+    // Sound log lines "T tone HZ MS" and "T bell" (see --sound-log), each
+    // also handed to the sink, which writes them where the host wants them.
+    void setSoundSink(std::function<void(const std::string&)> sink) { soundSink_ = std::move(sink); }
     const std::vector<std::string>& soundEvents() const { return soundEvents_; }
 
     // Called by every poll of the keyboard, the mouse or the shift flags.
@@ -175,7 +177,7 @@ private:
     uint64_t drawCountAtPresent_ = ~0ull;
     uint32_t toneHz_ = 0;
     uint64_t toneStart_ = 0;
-    std::string soundLogPath_;
+    std::function<void(const std::string&)> soundSink_;
     std::vector<std::string> soundEvents_;
     std::string* stdoutSink_ = nullptr;
     PollKind pollKind_ = PollKind::Wait;
