@@ -129,7 +129,7 @@ std::string& scriptResult() {
 }
 
 void exportWholeMap(int mag) {
-    Image picture;
+    IndexedImage picture;
     std::string error;
     // The picture is drawn on the machine's own screen; the screen is put back.
     VideoState shown = machine().video;
@@ -142,12 +142,12 @@ void exportWholeMap(int mag) {
     machine().video = std::move(shown);
     machine().touch();
     if (!ok) {
-        kv_exported(nullptr, 0, 0, "", error.c_str());
+        kv_exported(nullptr, 0, 0, "", error.empty() ? "the picture could not be made" : error.c_str());
         return;
     }
     std::vector<uint32_t> rgba(picture.pixels.size());
     for (size_t i = 0; i < rgba.size(); ++i) {
-        const uint32_t p = picture.pixels[i];
+        const uint32_t p = picture.palette[picture.pixels[i]];
         rgba[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
     kv_exported(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height, map.mapName.c_str(),

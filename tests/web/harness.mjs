@@ -186,12 +186,13 @@ export async function shoot(page, name) {
   await page.screenshot({ path: path.join(shots, name) });
 }
 
-// An 8-bit RGB or RGBA PNG, not interlaced, as { width, height, rgb } with
-// three bytes a pixel.
+// A PNG that is not interlaced: 8-bit RGB or RGBA (the browser's), or
+// colour-mapped at 1 to 8 bits a pixel (korview's own), as { width, height,
+// rgb } with three bytes a pixel.
 export function decodePng(bytes) {
   const b = Buffer.from(bytes);
   if (b.toString('latin1', 1, 4) !== 'PNG') throw new Error('not a PNG');
-  let at = 8, width = 0, height = 0, type = 0;
+  let at = 8, width = 0, height = 0, type = 0, depth = 8, palette = null;
   const idat = [];
   while (at < b.length) {
     const len = b.readUInt32BE(at), kind = b.toString('latin1', at + 4, at + 8);
@@ -199,15 +200,20 @@ export function decodePng(bytes) {
     if (kind === 'IHDR') {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
+      depth = data[8];
       type = data[9];
-      if (data[8] !== 8 || (type !== 2 && type !== 6) || data[12] !== 0) throw new Error('an unexpected PNG kind');
+      const known = (type === 3 && [1, 2, 4, 8].includes(depth)) || ((type === 2 || type === 6) && depth === 8);
+      if (!known || data[12] !== 0) throw new Error('an unexpected PNG kind');
+    } else if (kind === 'PLTE') {
+      palette = data;
     } else if (kind === 'IDAT') {
       idat.push(data);
     }
     at += 12 + len;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const bitsPerPixel = type === 3 ? depth : type === 6 ? 32 : 24;
+  const bpp = Math.max(1, bitsPerPixel >> 3), stride = Math.ceil(width * bitsPerPixel / 8);
   const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
@@ -228,7 +234,18 @@ export function decodePng(bytes) {
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * bpp, i * bpp + 3);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = y * width + x;
+      if (type !== 3) {
+        rows.copy(rgb, i * 3, y * stride + x * bpp, y * stride + x * bpp + 3);
+        continue;
+      }
+      const bit = x * depth;
+      const n = (rows[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+      palette.copy(rgb, i * 3, n * 3, n * 3 + 3);
+    }
+  }
   return { width, height, rgb };
 }
 

@@ -1,6 +1,7 @@
 #include "common/safe_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,15 +142,25 @@ bool SafeFile::open(std::string* why) {
         std::string name = base + ".";
         for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
         const fs::path candidate = target_.parent_path() / (name + ".part");
+        // The stopping signals wait while the file is made and its name noted,
+        // so that a signal arriving in between cannot leave it behind.
+        sigset_t stopping, before;
+        sigemptyset(&stopping);
+        for (const int sig : kSignals) sigaddset(&stopping, sig);
+        ::pthread_sigmask(SIG_BLOCK, &stopping, &before);
         // O_EXCL: never an existing file, nor whatever a link there points at.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return fail(errno, why);
+        const int openError = errno;
+        if (fd >= 0) {
+            temporary_ = candidate;
+            live_ = true;
+            slot_ = claimSlot(candidate);
         }
-        temporary_ = candidate;
-        live_ = true;
-        slot_ = claimSlot(candidate);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (fd < 0) {
+            if (openError == EEXIST) continue;
+            return fail(openError, why);
+        }
         // A file that replaces another keeps its permissions (a private file stays private).
         struct stat old {};
         if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
