@@ -116,7 +116,8 @@
     // A finger on the screen holds the left button.
     const buttons = e.pointerType === 'touch' ? (e.type === 'pointerup' || e.type === 'pointercancel' ? 0 : 1)
                                               : e.buttons & 7;
-    Module._kvPointer((e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height, buttons);
+    Module._kvPointer((e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height, buttons,
+                      e.pointerType === 'touch' ? 1 : 0);
     poke();
   }
   canvas.addEventListener('pointerdown', (e) => {

@@ -57,10 +57,11 @@ export async function launch() {
   return browser;
 }
 
-// A new page on `url`, with the page's errors collected in page.errors.
-export async function openPage(browser, url) {
+// A new page on `url`, with the page's errors collected in page.errors;
+// `touch` gives it a touch screen.
+export async function openPage(browser, url, { touch = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 820 });
+  await page.setViewport({ width: 1024, height: 820, hasTouch: touch });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(url);
@@ -121,19 +122,25 @@ export async function press(page, ...keys) {
   }
 }
 
-// A click of the machine's pixel (x, y), the button held for a moment as a
-// person would.
-export async function clickAt(page, x, y, button = 'left') {
+// A click of the machine's pixel (x, y): the mouse's left button held for a
+// moment as a person would, or a quick tap of a finger ('touch'), which goes
+// down and up before the program may have looked.
+export async function clickAt(page, x, y, input = 'mouse') {
   const box = await page.evaluate(() => {
     const c = document.getElementById('screen'), r = c.getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height };
   });
   const px = box.left + (x + 0.5) * box.width / box.w, py = box.top + (y + 0.5) * box.height / box.h;
+  if (input === 'touch') {
+    await page.touchscreen.tap(px, py);
+    await sleep(150);
+    return;
+  }
   await page.mouse.move(px, py);
   await sleep(150);
-  await page.mouse.down({ button });
+  await page.mouse.down();
   await sleep(150);
-  await page.mouse.up({ button });
+  await page.mouse.up();
   await sleep(150);
 }
 

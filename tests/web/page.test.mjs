@@ -40,8 +40,8 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function menuPage(query = '') {
-  const page = await openPage(browser, server.url + 'index.html' + query);
+async function menuPage(query = '', options = {}) {
+  const page = await openPage(browser, server.url + 'index.html' + query, options);
   await waitForText(page, 'Main Menu');
   await settle(page);
   return page;
@@ -82,8 +82,9 @@ describe('the page', { concurrency: true }, () => {
     await page.close();
   });
 
-  it('opens VALE through Load File and follows an edge link after the confirmation, with the mouse', async () => {
-    const page = await menuPage();
+  for (const input of ['mouse', 'touch']) {
+  it(`opens VALE through Load File and follows an edge link after the confirmation, by ${input}`, async () => {
+    const page = await menuPage('', { touch: input === 'touch' });
     await press(page, 'Alt+KeyL');
     await waitForText(page, 'VALE.KOM');
     for (let i = 0; i < 5; ++i) await press(page, 'ArrowDown');
@@ -93,21 +94,22 @@ describe('the page', { concurrency: true }, () => {
     assert.ok(s.graphics, 'the viewer is up');
     assert.equal(s.pixel(25, 395), 1, 'the sea of VALE at the bottom left');
     assert.equal(await canvasShowsFrame(page), '');
-    await shoot(page, 'vale.png');
+    if (input === 'mouse') await shoot(page, 'vale.png');
     // The up arrow offers FELLS, linked to the north; a click on the offer takes it.
-    await clickAt(page, 565, 195);
+    await clickAt(page, 565, 195, input);
     await settle(page);
     s = await screen(page);
     assert.equal(s.pixel(240, 467), 15, 'the offer');
-    await shoot(page, 'link_offer.png');
-    await clickAt(page, 240, 467);
+    if (input === 'mouse') await shoot(page, 'link_offer.png');
+    await clickAt(page, 240, 467, input);
     await settle(page);
-    await shoot(page, 'fells.png');
+    if (input === 'mouse') await shoot(page, 'fells.png');
     await press(page, 'Alt+KeyX');
     await waitForText(page, 'Current Locations 99 | Note entries 6 | Link entries 0');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+  }
 
   it('loads a dropped map from D: under its 8.3 name, and keeps working after a hostile one', async () => {
     const page = await menuPage();

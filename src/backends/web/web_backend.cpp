@@ -45,6 +45,60 @@ bool leftShift = false, rightShift = false;
 // drawn nothing for a while.
 bool programIdle = false;
 
+// Presses the program must see. A quick click or tap can go down and up
+// between two passes of the program's loop, and the machine's buttons only
+// say what is held now, so a release the program has not yet seen waits a
+// few of its polls (one pass reads the pointer and the buttons in several).
+// A finger has no pointer hovering before it touches, so its press also waits
+// that long with the pointer already at the finger's place.
+constexpr int kPollsToSee = 16;
+
+struct Buttons {
+    uint16_t releases = 0;         // lifted before the program saw them held
+    int releasePolls = 0;          // polls until they are let go
+    uint16_t waiting = 0;          // touches held back
+    uint16_t waitingReleases = 0;  // ... and already lifted again
+    int waitingPolls = 0;          // polls until they are pressed
+    int sincePress = kPollsToSee;  // polls since the last press reached the buttons
+
+    void polled(MouseHardware& mouse) {
+        if (sincePress < kPollsToSee) ++sincePress;
+        if (releases && --releasePolls <= 0) {
+            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~releases);
+            releases = 0;
+        }
+        if (waiting && --waitingPolls <= 0) {
+            mouse.buttons |= waiting;
+            sincePress = 0;
+            releases |= waitingReleases;
+            releasePolls = kPollsToSee;
+            waiting = waitingReleases = 0;
+        }
+    }
+    void set(MouseHardware& mouse, uint16_t now, bool touch) {
+        const uint16_t held = static_cast<uint16_t>((mouse.buttons & ~releases) | (waiting & ~waitingReleases));
+        const uint16_t pressed = static_cast<uint16_t>(now & ~held), released = static_cast<uint16_t>(held & ~now);
+        if (pressed && touch) {
+            if (!waiting) waitingPolls = kPollsToSee;
+            waiting |= pressed;
+            waitingReleases = static_cast<uint16_t>(waitingReleases & ~pressed);
+        } else if (pressed) {
+            mouse.buttons |= pressed;
+            releases = static_cast<uint16_t>(releases & ~pressed);
+            sincePress = 0;
+        }
+        waitingReleases |= released & waiting;
+        const uint16_t shown = static_cast<uint16_t>(released & ~waiting);
+        if (shown && sincePress < kPollsToSee) {
+            releases |= shown;
+            releasePolls = kPollsToSee - sincePress;
+        } else {
+            mouse.buttons = static_cast<uint16_t>(mouse.buttons & ~shown);
+        }
+    }
+};
+Buttons buttons;
+
 class WebBackend final : public Backend {
 public:
     WebBackend() : start_(emscripten_get_now()), lastTurn_(start_) {}
@@ -155,6 +209,7 @@ void WebBackend::turnIfDue() {
 }
 
 void WebBackend::pump(bool mayWait) {
+    if (hasMachine()) buttons.polled(machine().mouse);
     renderIfDue();
     quietPolls_ = mayWait ? quietPolls_ + (quietPolls_ < kQuietPollsBeforeWait) : 0;
     programIdle = quietPolls_ >= kQuietPollsBeforeWait;
@@ -243,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE int kvIdle() {
     return web::programIdle && hasMachine() && machine().keysBuffered() == 0 && web::idleTasks().empty();
 }
 
-EMSCRIPTEN_KEEPALIVE void kvPointer(double x, double y, int buttons) {
+EMSCRIPTEN_KEEPALIVE void kvPointer(double x, double y, int buttons, int touch) {
     if (!hasMachine()) return;
     Machine& m = machine();
     const VideoState& v = m.video;
@@ -260,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE void kvPointer(double x, double y, int buttons) {
     m.mouse.x = static_cast<int16_t>(ux);
     m.mouse.y = static_cast<int16_t>(uy);
     m.mouse.clamp();
-    m.mouse.buttons = static_cast<uint16_t>(buttons & 7);
+    web::buttons.set(m.mouse, static_cast<uint16_t>(buttons & 7), touch != 0);
 }
 
 }  // extern "C"

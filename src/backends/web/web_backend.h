@@ -36,8 +36,8 @@ extern "C" {
 int kvKeyDown(const char* code, const char* key, int mods);
 void kvKeyUp(const char* code, int mods);
 // The pointer at fractions x, y (0..1) of the canvas, with buttons 1 left,
-// 2 right, 4 middle held.
-void kvPointer(double x, double y, int buttons);
+// 2 right, 4 middle held; `touch` when a finger moves it.
+void kvPointer(double x, double y, int buttons, int touch);
 // 1 while the program waits for the person with every key taken.
 int kvIdle();
 }
