@@ -1,7 +1,8 @@
 // Start-up to the main menu: in process (the program's start-up on a bare
 // machine and an in-memory drive) and as a whole process (the real binary,
-// headless, with a script that quits as soon as the menu is up). Each is
-// measured against starting something that does nothing the same way.
+// headless, with a script that quits as soon as the menu is up), and --find
+// over the demo world as a whole process. Each is measured against starting
+// something that does nothing the same way.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -105,11 +106,24 @@ void KorviewHeadlessToMenu(benchmark::State& state) {
 }
 BENCHMARK(KorviewHeadlessToMenu)->Unit(benchmark::kMillisecond);
 
-// Reference: starting a program that does nothing.
+// --find over every map of the demo world (a text found in several).
+void KorviewFindInDemoWorld(benchmark::State& state) {
+    const std::vector<std::string> args = {KV_KORVIEW_PATH, "--drive", std::string("C=") + KV_DEMO_PATH, "--find",
+                                           "awen"};
+    for (auto _ : state)
+        if (!run(args)) {
+            state.SkipWithError("korview --find did not run");
+            break;
+        }
+    state.SetLabel("vs EmptyProgram");
+}
+BENCHMARK(KorviewFindInDemoWorld)->Unit(benchmark::kMillisecond);
+
+// Reference: starting a bare C++ program that does nothing.
 void EmptyProgram(benchmark::State& state) {
     for (auto _ : state)
-        if (!run({"/bin/true"})) {
-            state.SkipWithError("/bin/true did not run");
+        if (!run({KV_EMPTY_PROGRAM_PATH})) {
+            state.SkipWithError("the empty program did not run");
             break;
         }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dos/files.h"
+#include "dos/host_drive.h"
 #include "dos/memory_drive.h"
 #include "fixture.h"
 
@@ -154,6 +155,48 @@ TEST_F(HostDriveTest, NothingOutsideTheMountCanBeReached) {
     EXPECT_EQ(dump.create("DUMP"), kAccessDenied);
     EXPECT_EQ(slurp("outside/victim"), "untouched");
     EXPECT_EQ(hostPathToDos(host("outside").string()), "");
+}
+
+TEST_F(HostDriveTest, ListingForNamesHasTheNamesAndFoldersOfTheFullOne) {
+    // Every kind of entry a folder can hold; the long names share a short
+    // stem, so a name missing from one listing would change the others' DOS names.
+    put("c/ro.txt", "r");
+    ::chmod(host("c/ro.txt").c_str(), 0444);
+    put("outside/secret.txt", "secret");
+    fs::create_symlink("../outside/secret.txt", host("c/LongName3.kom"));
+    fs::create_symlink("maps/Alpha.kom", host("c/LongName4.kom"));
+    fs::create_symlink("maps", host("c/LongName5"));
+    fs::create_symlink("nowhere", host("c/LongName6.kom"));
+    ASSERT_EQ(::mkfifo(host("c/LongName7.kom").c_str(), 0644), 0);
+    std::string error;
+    const auto drive = HostDrive::mount(host("c").string(), &error);
+    ASSERT_TRUE(drive) << error;
+    for (const DrivePath& dir : {DrivePath{}, DrivePath{"maps"}, DrivePath{"LongName5"}}) {
+        const auto full = drive->list(dir, ListDetail::Full);
+        const auto names = drive->list(dir, ListDetail::Names);
+        ASSERT_TRUE(full && names);
+        ASSERT_EQ(names->entries.size(), full->entries.size());
+        for (size_t i = 0; i < full->entries.size(); ++i) {
+            EXPECT_EQ(names->entries[i].name, full->entries[i].name);
+            EXPECT_EQ(names->entries[i].attr & kDirectory, full->entries[i].attr & kDirectory)
+                << full->entries[i].name;
+        }
+    }
+    // What is listed opens, links inside the folder too.
+    EXPECT_EQ(names("LONGNA~?.*", kAnyFile), (Names{"LONGNA~1.KOM", "LONGNA~2.KOM", "LONGNA~1", "LONGNA~3.KOM"}));
+    EXPECT_EQ(readAll("LONGNA~2.KOM"), "alpha");
+    EXPECT_EQ(readAll("LONGNA~3.KOM"), "two");
+    EXPECT_EQ(readAll("LONGNA~1\\ALPHA.KOM"), "alpha");
+}
+
+TEST_F(HostDriveTest, AMountedFolderReplacedByALinkLeadsNowhere) {
+    put("outside/Map.kom", "outside");
+    fs::rename(host("c"), host("moved"));
+    fs::create_symlink("outside", host("c"));
+    int e = 0;
+    EXPECT_EQ(readAll("MAP.KOM", &e), "");
+    EXPECT_EQ(e, kPathNotFound);
+    EXPECT_EQ(names("*.*", kAnyFile), Names{});
 }
 
 TEST_F(HostDriveTest, AbsoluteDosPathsStayOnTheDrive) {

@@ -98,8 +98,8 @@ struct DosEntry {
 bool isDotEntry(const DosEntry& e) { return e.dosName == "." || e.dosName == ".."; }
 
 // A directory as DOS shows it: DOS names, "." and ".." first below the root.
-std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
-    auto listing = d.list(dir);
+std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir, ListDetail detail) {
+    auto listing = d.list(dir, detail);
     if (!listing) return std::nullopt;
     std::vector<std::string> hostNames;
     hostNames.reserve(listing->entries.size());
@@ -127,7 +127,7 @@ int walk(Drive& d, const std::vector<std::string>& names, DrivePath& host,
     for (const std::string& n : names) {
         const std::string dn = normalizeName(n);
         if (dn.empty()) return kPathNotFound;
-        const auto list = listDos(d, host);
+        const auto list = listDos(d, host, ListDetail::Names);
         if (!list) return kPathNotFound;
         const DosEntry* e = lookup(*list, dn);
         if (!e || !(e->entry.attr & kDirectory)) return kPathNotFound;
@@ -231,7 +231,7 @@ std::string hostPathToDos(const std::string& hostPath) {
         const std::string n = part.string();
         if (n.empty() || n == ".") continue;
         if (exists) {
-            const auto list = listDos(d, host);
+            const auto list = listDos(d, host, ListDetail::Names);
             const DosEntry* found = nullptr;
             if (list)
                 for (const DosEntry& e : *list)
@@ -352,7 +352,7 @@ int findFirst(std::string_view path, uint8_t attr, SearchRec& rec) {
     if (!isValidPattern(pattern)) return kPathNotFound;
     DrivePath host;
     if (walk(*d, p.names, host) != kOk) return kPathNotFound;
-    const auto list = listDos(*d, host);
+    const auto list = listDos(*d, host, ListDetail::Full);
     if (!list) return kPathNotFound;
 
     constexpr uint8_t kAskedFor = kHidden | kSysFile | kVolumeId | kDirectory;
@@ -393,7 +393,8 @@ int detail::openPath(std::string_view text, bool create, bool write, std::unique
     p.names.pop_back();
     DrivePath host;
     if (walk(*d, p.names, host) != kOk) return kPathNotFound;
-    const auto list = listDos(*d, host);
+    // Reading needs only the name; writing also whether the file is read-only.
+    const auto list = listDos(*d, host, create || write ? ListDetail::Full : ListDetail::Names);
     if (!list) return kPathNotFound;
     const DosEntry* e = lookup(*list, name);
 

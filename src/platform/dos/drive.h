@@ -41,11 +41,20 @@ public:
     virtual int64_t size() = 0;  // -1 when the host fails
 };
 
+// What a listing must tell. Finding a name (opening a file, following a
+// path) needs only the names and which of them are directories, which a
+// host drive knows without looking at every file.
+enum class ListDetail {
+    Names,  // the names and the Directory bit; attributes, sizes and times may be left 0
+    Full,
+};
+
 class Drive {
 public:
     virtual ~Drive() = default;
-    // nullopt when `dir` is not a directory of this drive.
-    virtual std::optional<DriveListing> list(const DrivePath& dir) = 0;
+    // nullopt when `dir` is not a directory of this drive. Both details list
+    // the same names.
+    virtual std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) = 0;
     // Opens a listed file. Returns a DOS error code (0, 2, 3 or 5).
     virtual int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) = 0;
     // Empties a listed file, or makes a new one when the last name is not

@@ -108,18 +108,28 @@ bool HostDrive::inside(const fs::path& canonical) const {
 }
 
 std::optional<fs::path> HostDrive::reach(const DrivePath& parts) const {
-    fs::path p = root_;
-    for (const std::string& n : parts) {
+    for (const std::string& n : parts)
         if (!plainName(n)) return std::nullopt;
-        p /= n;
+    // Without links on the way (the root included: it may have been replaced
+    // since it was mounted) the path is its own canonical form, found with
+    // one look at each part instead of resolving the whole path from "/".
+    fs::path p = root_;
+    size_t walked = 0;  // parts in p, none of them a link
+    struct stat st {};
+    for (;; ++walked) {
+        if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+        if (S_ISLNK(st.st_mode)) break;
+        if (walked == parts.size()) return p;
+        p /= parts[walked];
     }
+    for (size_t i = walked; i < parts.size(); ++i) p /= parts[i];
     std::error_code ec;
     fs::path c = fs::canonical(p, ec);
     if (ec || !inside(c)) return std::nullopt;
     return c;
 }
 
-std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
+std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts, ListDetail detail) {
     const auto dir = reach(dirParts);
     if (!dir) return std::nullopt;
     struct stat st {};
@@ -132,16 +142,22 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
     while (const dirent* de = ::readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == "..") continue;
-        const fs::path full = *dir / name;
-        struct stat ls {};
-        if (::lstat(full.c_str(), &ls) != 0) continue;
-        if (S_ISLNK(ls.st_mode)) {
+        struct stat es {};
+        if (detail == ListDetail::Names && (de->d_type == DT_REG || de->d_type == DT_DIR)) {
+            // The folder says what the entry is; nothing else is asked for.
+            es.st_mode = de->d_type == DT_DIR ? S_IFDIR : S_IFREG | S_IWUSR;
+        } else if (::fstatat(::dirfd(d), name.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0) {
+            // One look at the entry itself, relative to the open folder; only
+            // a link needs its target checked and looked at again.
+            continue;
+        }
+        if (S_ISLNK(es.st_mode)) {
+            const fs::path full = *dir / name;
             std::error_code ec;
             const fs::path target = fs::canonical(full, ec);
             if (ec || !inside(target)) continue;
+            if (::stat(full.c_str(), &es) != 0) continue;
         }
-        struct stat es {};
-        if (::stat(full.c_str(), &es) != 0) continue;
         DriveEntry e;
         e.name = name;
         e.time = packHostTime(es.st_mtime);

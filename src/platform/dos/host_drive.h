@@ -21,7 +21,7 @@ public:
     // nullptr, with a reason in *error, when `dir` is not an existing folder.
     static std::shared_ptr<HostDrive> mount(const std::string& dir, std::string* error);
 
-    std::optional<DriveListing> list(const DrivePath& dir) override;
+    std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
     std::filesystem::path hostRoot() const override { return root_; }

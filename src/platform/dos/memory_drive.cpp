@@ -127,7 +127,7 @@ std::optional<std::string> MemoryDrive::content(const std::string& path) const {
     return *n->data;
 }
 
-std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir) {
+std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir, ListDetail) {
     const Node* n = find(dir);
     if (!n || !n->isDir()) return std::nullopt;
     DriveListing out;

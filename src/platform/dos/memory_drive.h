@@ -24,7 +24,7 @@ public:
     // A file's content as it is now; nullopt when there is no such file.
     std::optional<std::string> content(const std::string& path) const;
 
-    std::optional<DriveListing> list(const DrivePath& dir) override;
+    std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
 
