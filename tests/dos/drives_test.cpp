@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "dos/files.h"
 #include "dos/host_drive.h"
@@ -157,9 +160,9 @@ TEST_F(HostDriveTest, NothingOutsideTheMountCanBeReached) {
     EXPECT_EQ(hostPathToDos(host("outside").string()), "");
 }
 
-TEST_F(HostDriveTest, ListingForNamesHasTheNamesAndFoldersOfTheFullOne) {
+TEST_F(HostDriveTest, ListingsTellWhatASearchChoosesByAndDescribeTheRest) {
     // Every kind of entry a folder can hold; the long names share a short
-    // stem, so a name missing from one listing would change the others' DOS names.
+    // stem, so a name listed wrongly would change the others' DOS names.
     put("c/ro.txt", "r");
     ::chmod(host("c/ro.txt").c_str(), 0444);
     put("outside/secret.txt", "secret");
@@ -171,22 +174,96 @@ TEST_F(HostDriveTest, ListingForNamesHasTheNamesAndFoldersOfTheFullOne) {
     std::string error;
     const auto drive = HostDrive::mount(host("c").string(), &error);
     ASSERT_TRUE(drive) << error;
-    for (const DrivePath& dir : {DrivePath{}, DrivePath{"maps"}, DrivePath{"LongName5"}}) {
-        const auto full = drive->list(dir, ListDetail::Full);
-        const auto names = drive->list(dir, ListDetail::Names);
-        ASSERT_TRUE(full && names);
-        ASSERT_EQ(names->entries.size(), full->entries.size());
-        for (size_t i = 0; i < full->entries.size(); ++i) {
-            EXPECT_EQ(names->entries[i].name, full->entries[i].name);
-            EXPECT_EQ(names->entries[i].attr & kDirectory, full->entries[i].attr & kDirectory)
-                << full->entries[i].name;
+    struct Case {
+        DrivePath dir;
+        Names listed;
+        bool followedLinks;
+    };
+    const Case cases[] = {
+        {{}, {".hidden", "Long Folder", "LongName1.kom", "LongName4.kom", "LongName5", "Map.kom", "longname2.kom",
+              "maps", "ro.txt"}, true},
+        {{"maps"}, {"Alpha.kom"}, false},
+        {{"LongName5"}, {"Alpha.kom"}, false},
+    };
+    constexpr uint8_t kChosenBy = kDirectory | kHidden | kSysFile | kVolumeId;
+    for (const Case& c : cases) {
+        const auto listing = drive->list(c.dir);
+        ASSERT_TRUE(listing);
+        Names listed;
+        for (const DriveEntry& e : listing->entries) {
+            listed.push_back(e.name);
+            const auto full = drive->describe(c.dir, e.name);
+            ASSERT_TRUE(full) << e.name;
+            EXPECT_EQ(e.attr & kChosenBy, full->attr & kChosenBy) << e.name;
         }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(listing->followedLinks, c.followedLinks);
     }
+    for (const char* unlisted : {"LongName3.kom", "LongName6.kom", "LongName7.kom", "gone", "..", "a/b"})
+        EXPECT_FALSE(drive->describe({}, unlisted)) << unlisted;
+    const auto ro = drive->describe({}, "ro.txt");
+    ASSERT_TRUE(ro);
+    EXPECT_EQ(ro->attr, kArchive | kReadOnly);
+    EXPECT_EQ(ro->size, 1u);
+
     // What is listed opens, links inside the folder too.
     EXPECT_EQ(names("LONGNA~?.*", kAnyFile), (Names{"LONGNA~1.KOM", "LONGNA~2.KOM", "LONGNA~1", "LONGNA~3.KOM"}));
     EXPECT_EQ(readAll("LONGNA~2.KOM"), "alpha");
     EXPECT_EQ(readAll("LONGNA~3.KOM"), "two");
     EXPECT_EQ(readAll("LONGNA~1\\ALPHA.KOM"), "alpha");
+}
+
+TEST_F(HostDriveTest, ChangesMadeBesideTheProgramShowAtOnceInAFolderThatWasQuiet) {
+    // Listings of a folder unchanged for a while are kept (here after a
+    // second); every change made beside the program must still be seen.
+    put("c/maps/Beta.kom", "beta");
+    put("c/maps/Gamma.kom", "gamma");
+    put("c/maps/Delta.kom", "delta");
+    std::string error;
+    const auto drive = HostDrive::mount(host("c/maps").string(), &error, 1000);
+    ASSERT_TRUE(drive) << error;
+    mountDrive('D', drive);
+    const auto quiet = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
+    quiet();
+    ASSERT_TRUE(drive->stamp({}));
+    EXPECT_EQ(names("D:*.KOM", kAnyFile), (Names{"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "GAMMA.KOM"}));
+    EXPECT_EQ(readAll("D:BETA.KOM"), "beta");
+
+    // A change that nothing looked at until the folder was quiet again.
+    put("c/maps/Eps.kom", "e");
+    EXPECT_FALSE(drive->stamp({}));
+    quiet();
+    EXPECT_EQ(names("D:*.KOM", kAnyFile), (Names{"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "EPS.KOM", "GAMMA.KOM"}));
+    EXPECT_EQ(readAll("D:EPS.KOM"), "e");
+
+    // Changes looked at at once.
+    struct Case {
+        std::string what;
+        std::function<void()> change;
+        Names after;
+    };
+    const Case cases[] = {
+        {"a file removed", [&] { fs::remove(host("c/maps/Eps.kom")); },
+         {"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "GAMMA.KOM"}},
+        {"a file renamed", [&] { fs::rename(host("c/maps/Beta.kom"), host("c/maps/Zeta.kom")); },
+         {"ALPHA.KOM", "DELTA.KOM", "GAMMA.KOM", "ZETA.KOM"}},
+        {"a file replaced by a folder",
+         [&] {
+             fs::remove(host("c/maps/Delta.kom"));
+             fs::create_directory(host("c/maps/Delta.kom"));
+         },
+         {"ALPHA.KOM", "DELTA.KOM", "GAMMA.KOM", "ZETA.KOM"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(names("D:*.KOM", kAnyFile), c.after) << c.what;
+    }
+    int e = 0;
+    EXPECT_EQ(readAll("D:ZETA.KOM"), "beta");
+    readAll("D:BETA.KOM", &e);
+    EXPECT_EQ(e, kFileNotFound);
+    readAll("D:DELTA.KOM", &e);
+    EXPECT_EQ(e, kAccessDenied);  // a folder now
 }
 
 TEST_F(HostDriveTest, AMountedFolderReplacedByALinkLeadsNowhere) {

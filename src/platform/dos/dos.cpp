@@ -21,6 +21,22 @@ constexpr int kDrives = 26;
 
 std::vector<std::string> defaultWritable() { return {"DUMP", "BGICNF.$$$"}; }
 
+struct DosEntry {
+    std::string dosName;
+    DriveEntry entry;  // the drive's own name and what it says of it
+};
+
+// A folder's listing kept under the stamp its drive gave: a program that
+// opens many files of one folder, or looks for each before opening it, lists
+// the folder once while it stays unchanged.
+struct KeptListing {
+    const Drive* drive;
+    DrivePath dir;
+    ListingStamp stamp;
+    std::vector<DosEntry> entries;
+};
+constexpr size_t kKeptListings = 8;
+
 struct State {
     std::array<std::shared_ptr<Drive>, kDrives> drives;
     std::array<std::vector<std::string>, kDrives> cwd;  // DOS names from the root
@@ -29,6 +45,7 @@ struct State {
     std::vector<std::string> params;
     std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> writable = defaultWritable();
+    std::vector<KeptListing> kept;
 };
 
 State& st() {
@@ -90,16 +107,19 @@ std::string join(const std::vector<std::string>& names) {
     return out;
 }
 
-struct DosEntry {
-    std::string dosName;
-    DriveEntry entry;  // the drive's own name and what it says of it
-};
-
 bool isDotEntry(const DosEntry& e) { return e.dosName == "." || e.dosName == ".."; }
 
 // A directory as DOS shows it: DOS names, "." and ".." first below the root.
-std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir, ListDetail detail) {
-    auto listing = d.list(dir, detail);
+std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
+    // The stamp first: a change while listing gives the next look another stamp.
+    const std::optional<ListingStamp> stamp = d.stamp(dir);
+    std::vector<KeptListing>& kept = st().kept;
+    const auto same = [&](const KeptListing& k) { return k.drive == &d && k.dir == dir; };
+    const auto found = std::find_if(kept.begin(), kept.end(), same);
+    if (stamp && found != kept.end() && found->stamp == *stamp) return found->entries;
+    if (found != kept.end()) kept.erase(found);
+
+    auto listing = d.list(dir);
     if (!listing) return std::nullopt;
     std::vector<std::string> hostNames;
     hostNames.reserve(listing->entries.size());
@@ -111,6 +131,10 @@ std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir, Lis
     if (!dir.empty())
         for (const char* dot : {".", ".."}) out.push_back(DosEntry{dot, DriveEntry{dot, kDirectory, 0, listing->time}});
     for (size_t i = 0; i < dos.size(); ++i) out.push_back(DosEntry{std::move(dos[i]), std::move(listing->entries[i])});
+    if (stamp && !listing->followedLinks) {
+        if (kept.size() >= kKeptListings) kept.erase(kept.begin());
+        kept.push_back(KeptListing{&d, dir, *stamp, out});
+    }
     return out;
 }
 
@@ -127,7 +151,7 @@ int walk(Drive& d, const std::vector<std::string>& names, DrivePath& host,
     for (const std::string& n : names) {
         const std::string dn = normalizeName(n);
         if (dn.empty()) return kPathNotFound;
-        const auto list = listDos(d, host, ListDetail::Names);
+        const auto list = listDos(d, host);
         if (!list) return kPathNotFound;
         const DosEntry* e = lookup(*list, dn);
         if (!e || !(e->entry.attr & kDirectory)) return kPathNotFound;
@@ -167,6 +191,8 @@ void mountDrive(char letter, std::shared_ptr<Drive> drive) {
     if (i < 0) return;
     st().drives[i] = std::move(drive);
     st().cwd[i].clear();
+    // A new drive may take the place of a gone one whose listings were kept.
+    st().kept.clear();
 }
 
 bool setCurrentPath(const std::string& dosPath, std::string* error) {
@@ -231,7 +257,7 @@ std::string hostPathToDos(const std::string& hostPath) {
         const std::string n = part.string();
         if (n.empty() || n == ".") continue;
         if (exists) {
-            const auto list = listDos(d, host, ListDetail::Names);
+            const auto list = listDos(d, host);
             const DosEntry* found = nullptr;
             if (list)
                 for (const DosEntry& e : *list)
@@ -352,15 +378,20 @@ int findFirst(std::string_view path, uint8_t attr, SearchRec& rec) {
     if (!isValidPattern(pattern)) return kPathNotFound;
     DrivePath host;
     if (walk(*d, p.names, host) != kOk) return kPathNotFound;
-    const auto list = listDos(*d, host, ListDetail::Full);
+    const auto list = listDos(*d, host);
     if (!list) return kPathNotFound;
 
     constexpr uint8_t kAskedFor = kHidden | kSysFile | kVolumeId | kDirectory;
     for (const DosEntry& e : *list) {
         if (e.entry.attr & kAskedFor & ~attr) continue;
         if (!matchesPattern(pattern, e.dosName)) continue;
-        rec.pending_.push_back(DirEntry{e.dosName, e.entry.attr, e.entry.time,
-                                        static_cast<int32_t>(std::min<uint32_t>(e.entry.size, INT32_MAX))});
+        // The listing tells what a search chooses by; only what it finds is
+        // looked at in full.
+        std::optional<DriveEntry> full = e.entry;
+        if (!isDotEntry(e)) full = d->describe(host, e.entry.name);
+        if (!full || (full->attr & kAskedFor & ~attr)) continue;
+        rec.pending_.push_back(DirEntry{e.dosName, full->attr, full->time,
+                                        static_cast<int32_t>(std::min<uint32_t>(full->size, INT32_MAX))});
     }
     return findNext(rec);
 }
@@ -393,8 +424,7 @@ int detail::openPath(std::string_view text, bool create, bool write, std::unique
     p.names.pop_back();
     DrivePath host;
     if (walk(*d, p.names, host) != kOk) return kPathNotFound;
-    // Reading needs only the name; writing also whether the file is read-only.
-    const auto list = listDos(*d, host, create || write ? ListDetail::Full : ListDetail::Names);
+    const auto list = listDos(*d, host);
     if (!list) return kPathNotFound;
     const DosEntry* e = lookup(*list, name);
 
@@ -402,7 +432,10 @@ int detail::openPath(std::string_view text, bool create, bool write, std::unique
     if (e && (e->entry.attr & kDirectory)) return kAccessDenied;
     if (create || write) {
         if (!isWritableName(name)) return kAccessDenied;
-        if (e && (e->entry.attr & kReadOnly)) return kAccessDenied;
+        if (e) {
+            const std::optional<DriveEntry> full = d->describe(host, e->entry.name);
+            if (full && (full->attr & kReadOnly)) return kAccessDenied;
+        }
     }
     // A new file takes its DOS name on the drive.
     host.push_back(e ? e->entry.name : name);

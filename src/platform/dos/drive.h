@@ -4,6 +4,7 @@
 // directories; a drive only lists, opens and creates by its own names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +30,14 @@ struct DriveEntry {
 struct DriveListing {
     uint32_t time = 0;  // the directory's own time, reported for "." and ".."
     std::vector<DriveEntry> entries;  // in the order find-first/next reports them
+    // What was listed also depended on something outside the directory (the
+    // target of a link), so its stamp does not vouch for it.
+    bool followedLinks = false;
 };
+
+// Identifies what a directory holds at one moment: while a directory's stamp
+// stays the same, so do the names it lists.
+using ListingStamp = std::array<int64_t, 6>;
 
 // An open file. The caller keeps the position.
 class DriveFile {
@@ -41,20 +49,22 @@ public:
     virtual int64_t size() = 0;  // -1 when the host fails
 };
 
-// What a listing must tell. Finding a name (opening a file, following a
-// path) needs only the names and which of them are directories, which a
-// host drive knows without looking at every file.
-enum class ListDetail {
-    Names,  // the names and the Directory bit; attributes, sizes and times may be left 0
-    Full,
-};
-
 class Drive {
 public:
     virtual ~Drive() = default;
-    // nullopt when `dir` is not a directory of this drive. Both details list
-    // the same names.
-    virtual std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) = 0;
+    // The entries of `dir`, nullopt when it is not a directory of this drive:
+    // every name, with its Directory, Hidden, SysFile and VolumeId bits (what
+    // a search chooses by). The other attributes, sizes and times may be left
+    // 0; finding a name needs none of them, and a host drive knows the rest
+    // only by looking at every file.
+    virtual std::optional<DriveListing> list(const DrivePath& dir) = 0;
+    // Everything about entry `name` of `dir`, as listed; nullopt when it is
+    // not (or no longer) listed.
+    virtual std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) = 0;
+    // A stamp of `dir`, taken before listing it: a later listing under the
+    // same stamp would be the same. nullopt when the drive cannot promise
+    // that (then every listing is made afresh).
+    virtual std::optional<ListingStamp> stamp(const DrivePath&) { return std::nullopt; }
     // Opens a listed file. Returns a DOS error code (0, 2, 3 or 5).
     virtual int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) = 0;
     // Empties a listed file, or makes a new one when the last name is not

@@ -85,7 +85,7 @@ bool plainName(const std::string& n) {
 
 }  // namespace
 
-std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string* error) {
+std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string* error, int64_t quietMs) {
     std::error_code ec;
     const fs::path root = fs::canonical(dir, ec);
     if (ec) {
@@ -96,7 +96,7 @@ std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string*
         if (error) *error = dir + " is not a folder";
         return nullptr;
     }
-    return std::shared_ptr<HostDrive>(new HostDrive(root));
+    return std::shared_ptr<HostDrive>(new HostDrive(root, quietMs));
 }
 
 bool HostDrive::inside(const fs::path& canonical) const {
@@ -129,7 +129,42 @@ std::optional<fs::path> HostDrive::reach(const DrivePath& parts) const {
     return c;
 }
 
-std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts, ListDetail detail) {
+namespace {
+
+// A host entry as the drive shows it, from what stat says of it (a link's
+// target); nullopt for anything but files and folders.
+std::optional<DriveEntry> entryOf(const std::string& name, const struct stat& es) {
+    DriveEntry e;
+    e.name = name;
+    e.time = packHostTime(es.st_mtime);
+    if (S_ISDIR(es.st_mode)) {
+        e.attr = kDirectory;
+    } else if (S_ISREG(es.st_mode)) {
+        e.attr = kArchive;
+        if (!(es.st_mode & S_IWUSR)) e.attr |= kReadOnly;
+        e.size = static_cast<uint32_t>(std::min<off_t>(es.st_size, INT32_MAX));
+    } else {
+        return std::nullopt;
+    }
+    if (name[0] == '.') e.attr |= kHidden;
+    return e;
+}
+
+}  // namespace
+
+// What stat says of `full`, an entry of a folder inside the root; a link is
+// followed only to a target inside the root. False when there is nothing to
+// show; `linked` tells whether the entry was a link.
+bool HostDrive::look(const fs::path& full, struct stat& es, bool& linked) const {
+    if (::lstat(full.c_str(), &es) != 0) return false;
+    linked = S_ISLNK(es.st_mode);
+    if (!linked) return true;
+    std::error_code ec;
+    const fs::path target = fs::canonical(full, ec);
+    return !ec && inside(target) && ::stat(full.c_str(), &es) == 0;
+}
+
+std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
     const auto dir = reach(dirParts);
     if (!dir) return std::nullopt;
     struct stat st {};
@@ -142,41 +177,54 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts, ListDetai
     while (const dirent* de = ::readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == "..") continue;
+        if (de->d_type == DT_REG || de->d_type == DT_DIR) {
+            // The folder says what the entry is, and a name and its kind are
+            // all a listing must tell.
+            DriveEntry e;
+            e.name = name;
+            e.attr = de->d_type == DT_DIR ? kDirectory : kArchive;
+            if (name[0] == '.') e.attr |= kHidden;
+            out.entries.push_back(std::move(e));
+            continue;
+        }
         struct stat es {};
-        if (detail == ListDetail::Names && (de->d_type == DT_REG || de->d_type == DT_DIR)) {
-            // The folder says what the entry is; nothing else is asked for.
-            es.st_mode = de->d_type == DT_DIR ? S_IFDIR : S_IFREG | S_IWUSR;
-        } else if (::fstatat(::dirfd(d), name.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0) {
-            // One look at the entry itself, relative to the open folder; only
-            // a link needs its target checked and looked at again.
-            continue;
-        }
-        if (S_ISLNK(es.st_mode)) {
-            const fs::path full = *dir / name;
-            std::error_code ec;
-            const fs::path target = fs::canonical(full, ec);
-            if (ec || !inside(target)) continue;
-            if (::stat(full.c_str(), &es) != 0) continue;
-        }
-        DriveEntry e;
-        e.name = name;
-        e.time = packHostTime(es.st_mtime);
-        if (S_ISDIR(es.st_mode)) {
-            e.attr = kDirectory;
-        } else if (S_ISREG(es.st_mode)) {
-            e.attr = kArchive;
-            if (!(es.st_mode & S_IWUSR)) e.attr |= kReadOnly;
-            e.size = static_cast<uint32_t>(std::min<off_t>(es.st_size, INT32_MAX));
-        } else {
-            continue;
-        }
-        if (name[0] == '.') e.attr |= kHidden;
-        out.entries.push_back(std::move(e));
+        bool linked = false;
+        const bool shown = look(*dir / name, es, linked);
+        out.followedLinks = out.followedLinks || linked;
+        if (!shown) continue;
+        if (auto e = entryOf(name, es)) out.entries.push_back(std::move(*e));
     }
     ::closedir(d);
     std::sort(out.entries.begin(), out.entries.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.name < b.name; });
     return out;
+}
+
+std::optional<DriveEntry> HostDrive::describe(const DrivePath& dirParts, const std::string& name) {
+    if (!plainName(name)) return std::nullopt;
+    const auto dir = reach(dirParts);
+    if (!dir) return std::nullopt;
+    struct stat es {};
+    bool linked = false;
+    if (!look(*dir / name, es, linked)) return std::nullopt;
+    return entryOf(name, es);
+}
+
+std::optional<ListingStamp> HostDrive::stamp(const DrivePath& dirParts) {
+    const auto dir = reach(dirParts);
+    if (!dir) return std::nullopt;
+    struct stat st {};
+    if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    // A folder that changed moments ago may change again within the same
+    // step of its file system's clock and keep its times: only one that has
+    // been quiet for longer than any file system's step (FAT's is 2 s) is
+    // stamped. Any later change then moves its change time on.
+    const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (ns(now) - ns(st.st_ctim) < quietMs_ * 1'000'000) return std::nullopt;
+    return ListingStamp{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), ns(st.st_mtim),
+                        ns(st.st_ctim), static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_nlink)};
 }
 
 int HostDrive::open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) {

@@ -9,8 +9,12 @@
 //   Hidden on names that start with "."; directories carry only Directory
 //   (and Hidden); SysFile and VolumeId never;
 // - times are the modification time in local time;
+// - a folder that has not changed for a few seconds is stamped (Drive::stamp)
+//   by its identity, times, size and link count;
 // - entries come in byte order of their host names.
 #pragma once
+
+#include <sys/stat.h>
 
 #include "dos/drive.h"
 
@@ -19,20 +23,28 @@ namespace kv::dos {
 class HostDrive : public Drive {
 public:
     // nullptr, with a reason in *error, when `dir` is not an existing folder.
-    static std::shared_ptr<HostDrive> mount(const std::string& dir, std::string* error);
+    // `quietMs`: how long a folder must have been unchanged before it is
+    // stamped (longer than the step of any file system's clock).
+    static std::shared_ptr<HostDrive> mount(const std::string& dir, std::string* error,
+                                            int64_t quietMs = kQuietMs);
+    static constexpr int64_t kQuietMs = 3000;
 
-    std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) override;
+    std::optional<DriveListing> list(const DrivePath& dir) override;
+    std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) override;
+    std::optional<ListingStamp> stamp(const DrivePath& dir) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
     std::filesystem::path hostRoot() const override { return root_; }
 
 private:
-    explicit HostDrive(std::filesystem::path root) : root_(std::move(root)) {}
+    HostDrive(std::filesystem::path root, int64_t quietMs) : root_(std::move(root)), quietMs_(quietMs) {}
     bool inside(const std::filesystem::path& canonical) const;
+    bool look(const std::filesystem::path& full, struct stat& es, bool& linked) const;
     // The canonical host path of `p` when it exists and lies inside the root.
     std::optional<std::filesystem::path> reach(const DrivePath& p) const;
 
     std::filesystem::path root_;  // canonical
+    int64_t quietMs_;
 };
 
 }  // namespace kv::dos

@@ -127,15 +127,25 @@ std::optional<std::string> MemoryDrive::content(const std::string& path) const {
     return *n->data;
 }
 
-std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir, ListDetail) {
+DriveEntry MemoryDrive::entryOf(const Node& c) {
+    return DriveEntry{c.name, c.attr, c.isDir() ? 0 : static_cast<uint32_t>(c.data->size()), c.time};
+}
+
+std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir) {
     const Node* n = find(dir);
     if (!n || !n->isDir()) return std::nullopt;
     DriveListing out;
     out.time = n->time;
-    for (const auto& c : n->children)
-        out.entries.push_back(DriveEntry{c->name, c->attr, c->isDir() ? 0 : static_cast<uint32_t>(c->data->size()),
-                                         c->time});
+    for (const auto& c : n->children) out.entries.push_back(entryOf(*c));
     return out;
+}
+
+std::optional<DriveEntry> MemoryDrive::describe(const DrivePath& dir, const std::string& name) {
+    DrivePath file = dir;
+    file.push_back(name);
+    const Node* n = find(file);
+    if (!n) return std::nullopt;
+    return entryOf(*n);
 }
 
 int MemoryDrive::open(const DrivePath& file, bool, std::unique_ptr<DriveFile>& out) {

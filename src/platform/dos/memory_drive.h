@@ -24,7 +24,8 @@ public:
     // A file's content as it is now; nullopt when there is no such file.
     std::optional<std::string> content(const std::string& path) const;
 
-    std::optional<DriveListing> list(const DrivePath& dir, ListDetail detail) override;
+    std::optional<DriveListing> list(const DrivePath& dir) override;
+    std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
 
@@ -32,6 +33,7 @@ private:
     struct Node;
     Node* find(const DrivePath& p) const;
     Node* makeDirs(const DrivePath& p, uint32_t time);
+    static DriveEntry entryOf(const Node& n);
 
     uint32_t time_;
     std::unique_ptr<Node> root_;
