@@ -1,19 +1,26 @@
-// Which shared libraries a korview run maps, as the dynamic linker reports
+// Which shared libraries a korview run maps: as the dynamic linker reports
 // them (LD_DEBUG=libs: every library loaded from start to exit, dlopen
-// included). Headless runs and the tools must not load the window's
+// included), and as the kernel shows a run waiting at the menu
+// (/proc/PID/maps). Headless runs and the tools must not load the window's
 // libraries; a window start must, and says in one line when it cannot.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/tool_run.h"
+
+extern char** environ;
 
 namespace {
 
@@ -100,6 +107,31 @@ TEST_F(Libraries, HeadlessRunsAndToolsLoadNoWindowLibrary) {
     }
     EXPECT_TRUE(fs::is_regular_file(work_ / "vale.png"));
     EXPECT_TRUE(fs::is_regular_file(work_ / "world.png"));
+}
+
+TEST_F(Libraries, AHeadlessRunWaitingAtTheMenuHasNoWindowLibraryMapped) {
+    // The run writes the menu's text once it is up, then waits (in its own
+    // time) while its memory map is read from outside.
+    std::ofstream(work_ / "menu.kvs") << "expect Main Menu\ntext menu.txt\nwait 1000000000\n";
+    const std::string script = (work_ / "menu.kvs").string(), drive = "C=" + work_.string();
+    const char* argv[] = {KV_KORVIEW, "--headless", "--script", script.c_str(), "--drive", drive.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, KV_KORVIEW, nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    std::string maps;
+    for (int tries = 0; tries < 3000 && maps.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fs::exists(work_ / "menu.txt")) maps = readAll("/proc/" + std::to_string(pid) + "/maps");
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_FALSE(maps.empty()) << "the run never reached the menu";
+    std::set<std::string> mapped;
+    for (const std::string& line : kv::testing::linesOf(maps))
+        if (const size_t slash = line.find('/'); slash != std::string::npos)
+            mapped.insert(fs::path(line.substr(slash)).filename().string());
+    EXPECT_TRUE(mapped.count("korview")) << listed(mapped);
+    EXPECT_EQ(windowLibraries(mapped), std::vector<std::string>{}) << listed(mapped);
 }
 
 TEST_F(Libraries, AWindowStartLoadsSdlAndSaysInOneLineWhyNoWindowOpened) {
