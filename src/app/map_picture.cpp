@@ -41,6 +41,10 @@ constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
 
 bool hexagonRows(uint8_t kind) { return kind == 2 || kind == 4; }
 bool hexagonColumns(uint8_t kind) { return kind == 3 || kind == 5; }
+// Whether any of `count` rows (hexagons in rows) or columns (hexagons in
+// columns) is indented or moved down by half a cell: kinds 2 and 3 shift
+// the even ones, kinds 4 and 5 the odd ones.
+bool someShifted(uint8_t kind, int count) { return count >= 2 || (count == 1 && (kind == 4 || kind == 5)); }
 
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
@@ -159,12 +163,15 @@ Plan planFor(int mag) {
     p.columns.pitch = 10 * c;
     p.columns.layoutPitch = 11 * c;  // with CGA the layout halves the count again
     p.columns.start = kGridLeft;
-    p.columns.reach = hexagonRows(kind) ? 5 * c : hexagonColumns(kind) ? 2 * c : 0;
+    // The half cell of the rows indented (columns moved down), where there are any.
+    const int indent = someShifted(kind, map.height) ? 5 * c : 0;
+    const int drop = someShifted(kind, map.width) ? 5 * m : 0;
+    p.columns.reach = hexagonRows(kind) ? indent : hexagonColumns(kind) ? 2 * c : 0;
     p.rows.count = map.height;
     p.rows.pitch = hexagonRows(kind) ? 7 * m : 10 * m;
     p.rows.layoutPitch = hexagonRows(kind) ? 8 * m : 11 * m;
     p.rows.start = kGridTop;
-    p.rows.reach = hexagonRows(kind) ? 3 * m : hexagonColumns(kind) ? 5 * m : 0;
+    p.rows.reach = hexagonRows(kind) ? 3 * m : hexagonColumns(kind) ? drop : 0;
     return p;
 }
 

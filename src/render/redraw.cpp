@@ -1,6 +1,7 @@
 #include "render/redraw.h"
 
 #include "graph/graph.h"
+#include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/line_features.h"
@@ -69,6 +70,9 @@ void drawNorthArrow(uint8_t direction) {
 }
 
 void redrawMap() {
+    // Its key tests only look for a reason to stop: the program is at work
+    // until the redraw ends, however long a pass goes without drawing.
+    const PollScope working(PollKind::Peek);
     view.redrawRequested = false;
     hidePointer();
 
