@@ -189,22 +189,28 @@ TEST_F(HostDriveTest, ListingsTellWhatASearchChoosesByAndDescribeTheRest) {
     for (const Case& c : cases) {
         const auto listing = drive->list(c.dir);
         ASSERT_TRUE(listing);
+        std::vector<DriveEntry> full = listing->entries;
+        drive->describe(c.dir, full);
+        ASSERT_EQ(full.size(), listing->entries.size());
         Names listed;
-        for (const DriveEntry& e : listing->entries) {
+        for (size_t i = 0; i < full.size(); ++i) {
+            const DriveEntry& e = listing->entries[i];
             listed.push_back(e.name);
-            const auto full = drive->describe(c.dir, e.name);
-            ASSERT_TRUE(full) << e.name;
-            EXPECT_EQ(e.attr & kChosenBy, full->attr & kChosenBy) << e.name;
+            EXPECT_EQ(full[i].name, e.name);
+            EXPECT_EQ(e.attr & kChosenBy, full[i].attr & kChosenBy) << e.name;
         }
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(listing->followedLinks, c.followedLinks);
     }
-    for (const char* unlisted : {"LongName3.kom", "LongName6.kom", "LongName7.kom", "gone", "..", "a/b"})
-        EXPECT_FALSE(drive->describe({}, unlisted)) << unlisted;
-    const auto ro = drive->describe({}, "ro.txt");
-    ASSERT_TRUE(ro);
-    EXPECT_EQ(ro->attr, kArchive | kReadOnly);
-    EXPECT_EQ(ro->size, 1u);
+    // Asked about names it would not list, a description leaves them out.
+    std::vector<DriveEntry> asked;
+    for (const char* name : {"LongName3.kom", "ro.txt", "LongName6.kom", "LongName7.kom", "gone", "..", "a/b"})
+        asked.push_back(DriveEntry{name});
+    drive->describe({}, asked);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, "ro.txt");
+    EXPECT_EQ(asked[0].attr, kArchive | kReadOnly);
+    EXPECT_EQ(asked[0].size, 1u);
 
     // What is listed opens, links inside the folder too.
     EXPECT_EQ(names("LONGNA~?.*", kAnyFile), (Names{"LONGNA~1.KOM", "LONGNA~2.KOM", "LONGNA~1", "LONGNA~3.KOM"}));

@@ -111,13 +111,13 @@ bool isDotEntry(const DosEntry& e) { return e.dosName == "." || e.dosName == "..
 
 // A directory as DOS shows it: DOS names, "." and ".." first below the root.
 std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
-    // The stamp first: a change while listing gives the next look another stamp.
-    const std::optional<ListingStamp> stamp = d.stamp(dir);
     std::vector<KeptListing>& kept = st().kept;
     const auto same = [&](const KeptListing& k) { return k.drive == &d && k.dir == dir; };
-    const auto found = std::find_if(kept.begin(), kept.end(), same);
-    if (stamp && found != kept.end() && found->stamp == *stamp) return found->entries;
-    if (found != kept.end()) kept.erase(found);
+    if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) {
+        const std::optional<ListingStamp> now = d.stamp(dir);
+        if (now && *now == found->stamp) return found->entries;
+        kept.erase(found);
+    }
 
     auto listing = d.list(dir);
     if (!listing) return std::nullopt;
@@ -131,9 +131,9 @@ std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
     if (!dir.empty())
         for (const char* dot : {".", ".."}) out.push_back(DosEntry{dot, DriveEntry{dot, kDirectory, 0, listing->time}});
     for (size_t i = 0; i < dos.size(); ++i) out.push_back(DosEntry{std::move(dos[i]), std::move(listing->entries[i])});
-    if (stamp && !listing->followedLinks) {
+    if (listing->stamp && !listing->followedLinks) {
         if (kept.size() >= kKeptListings) kept.erase(kept.begin());
-        kept.push_back(KeptListing{&d, dir, *stamp, out});
+        kept.push_back(KeptListing{&d, dir, *listing->stamp, out});
     }
     return out;
 }
@@ -382,16 +382,28 @@ int findFirst(std::string_view path, uint8_t attr, SearchRec& rec) {
     if (!list) return kPathNotFound;
 
     constexpr uint8_t kAskedFor = kHidden | kSysFile | kVolumeId | kDirectory;
+    // The listing tells what a search chooses by; only what it finds is
+    // looked at in full.
+    std::vector<std::string> dosNames;
+    std::vector<DriveEntry> found;
     for (const DosEntry& e : *list) {
         if (e.entry.attr & kAskedFor & ~attr) continue;
         if (!matchesPattern(pattern, e.dosName)) continue;
-        // The listing tells what a search chooses by; only what it finds is
-        // looked at in full.
-        std::optional<DriveEntry> full = e.entry;
-        if (!isDotEntry(e)) full = d->describe(host, e.entry.name);
-        if (!full || (full->attr & kAskedFor & ~attr)) continue;
-        rec.pending_.push_back(DirEntry{e.dosName, full->attr, full->time,
-                                        static_cast<int32_t>(std::min<uint32_t>(full->size, INT32_MAX))});
+        if (isDotEntry(e)) {
+            rec.pending_.push_back(DirEntry{e.dosName, e.entry.attr, e.entry.time, 0});
+            continue;
+        }
+        dosNames.push_back(e.dosName);
+        found.push_back(e.entry);
+    }
+    std::vector<DriveEntry> full = found;
+    d->describe(host, full);
+    for (size_t i = 0, j = 0; i < found.size() && j < full.size(); ++i) {
+        if (found[i].name != full[j].name) continue;  // gone since it was listed
+        const DriveEntry& e = full[j++];
+        if (e.attr & kAskedFor & ~attr) continue;
+        rec.pending_.push_back(
+            DirEntry{dosNames[i], e.attr, e.time, static_cast<int32_t>(std::min<uint32_t>(e.size, INT32_MAX))});
     }
     return findNext(rec);
 }
@@ -433,8 +445,9 @@ int detail::openPath(std::string_view text, bool create, bool write, std::unique
     if (create || write) {
         if (!isWritableName(name)) return kAccessDenied;
         if (e) {
-            const std::optional<DriveEntry> full = d->describe(host, e->entry.name);
-            if (full && (full->attr & kReadOnly)) return kAccessDenied;
+            std::vector<DriveEntry> full{e->entry};
+            d->describe(host, full);
+            if (!full.empty() && (full[0].attr & kReadOnly)) return kAccessDenied;
         }
     }
     // A new file takes its DOS name on the drive.

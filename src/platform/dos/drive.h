@@ -27,17 +27,18 @@ struct DriveEntry {
     uint32_t time = 0;  // packed DOS date and time
 };
 
+// Identifies what a directory holds at one moment: while a directory's stamp
+// stays the same, so do the names it lists.
+using ListingStamp = std::array<int64_t, 6>;
+
 struct DriveListing {
     uint32_t time = 0;  // the directory's own time, reported for "." and ".."
     std::vector<DriveEntry> entries;  // in the order find-first/next reports them
     // What was listed also depended on something outside the directory (the
     // target of a link), so its stamp does not vouch for it.
     bool followedLinks = false;
+    std::optional<ListingStamp> stamp;  // the directory's, taken before it was read
 };
-
-// Identifies what a directory holds at one moment: while a directory's stamp
-// stays the same, so do the names it lists.
-using ListingStamp = std::array<int64_t, 6>;
 
 // An open file. The caller keeps the position.
 class DriveFile {
@@ -62,12 +63,12 @@ public:
     // 0; finding a name needs none of them, and a host drive knows the rest
     // only by looking at every file.
     virtual std::optional<DriveListing> list(const DrivePath& dir) = 0;
-    // Everything about entry `name` of `dir`, as listed; nullopt when it is
-    // not (or no longer) listed.
-    virtual std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) = 0;
-    // A stamp of `dir`, taken before listing it: a later listing under the
-    // same stamp would be the same. nullopt when the drive cannot promise
-    // that (then every listing is made afresh).
+    // Everything about the entries of `dir` named in `entries` (from a
+    // listing), filled in; those no longer listed are taken out.
+    virtual void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) = 0;
+    // The stamp of `dir` now, as a listing would carry it: a listing made
+    // under the same stamp would be the same. nullopt when the drive cannot
+    // promise that (then every listing is made afresh).
     virtual std::optional<ListingStamp> stamp(const DrivePath&) { return std::nullopt; }
     // Opens a listed file. Returns a DOS error code (0, 2, 3 or 5).
     virtual int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) = 0;

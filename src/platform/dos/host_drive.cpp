@@ -239,6 +239,7 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
 
     DriveListing out;
     out.time = packHostTime(st.st_mtime);
+    out.stamp = stampOf(st);
     while (const dirent* de = ::readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == ".." || pendingName(name)) continue;
@@ -265,14 +266,24 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
     return out;
 }
 
-std::optional<DriveEntry> HostDrive::describe(const DrivePath& dirParts, const std::string& name) {
-    if (!plainName(name) || pendingName(name)) return std::nullopt;
+void HostDrive::describe(const DrivePath& dirParts, std::vector<DriveEntry>& entries) {
     const auto dir = reach(dirParts);
-    if (!dir) return std::nullopt;
-    struct stat es {};
-    bool linked = false;
-    if (!look(*dir / name, es, linked)) return std::nullopt;
-    return entryOf(name, es);
+    // Several entries are looked at relative to the open folder, one by its path.
+    const bool several = dir && entries.size() > 1;
+    const int fd = several ? ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    std::vector<DriveEntry> found;
+    for (const DriveEntry& e : entries) {
+        if (!dir || (several && fd < 0) || !plainName(e.name) || pendingName(e.name)) continue;
+        const fs::path full = *dir / e.name;
+        // Only a link needs its target checked and looked at again.
+        struct stat es {};
+        bool linked = false;
+        if (::fstatat(fd, fd == AT_FDCWD ? full.c_str() : e.name.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(es.st_mode) && !look(full, es, linked)) continue;
+        if (auto described = entryOf(e.name, es)) found.push_back(std::move(*described));
+    }
+    if (several && fd >= 0) ::close(fd);
+    entries = std::move(found);
 }
 
 std::optional<ListingStamp> HostDrive::stamp(const DrivePath& dirParts) {
@@ -280,6 +291,10 @@ std::optional<ListingStamp> HostDrive::stamp(const DrivePath& dirParts) {
     if (!dir) return std::nullopt;
     struct stat st {};
     if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return stampOf(st);
+}
+
+std::optional<ListingStamp> HostDrive::stampOf(const struct stat& st) const {
     // A folder that changed moments ago may change again within the same
     // step of its file system's clock and keep its times: only one that has
     // been quiet for longer than any file system's step (FAT's is 2 s) is

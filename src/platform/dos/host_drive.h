@@ -35,7 +35,7 @@ public:
     static constexpr int64_t kQuietMs = 3000;
 
     std::optional<DriveListing> list(const DrivePath& dir) override;
-    std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) override;
+    void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) override;
     std::optional<ListingStamp> stamp(const DrivePath& dir) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
@@ -45,6 +45,7 @@ private:
     HostDrive(std::filesystem::path root, int64_t quietMs) : root_(std::move(root)), quietMs_(quietMs) {}
     bool inside(const std::filesystem::path& canonical) const;
     bool look(const std::filesystem::path& full, struct stat& es, bool& linked) const;
+    std::optional<ListingStamp> stampOf(const struct stat& dir) const;
     // Opens a file for writing as a new file beside the name, put in its
     // place on close; `keep` starts it with what the old file holds.
     int replace(const DrivePath& file, bool keep, std::unique_ptr<DriveFile>& out);

@@ -140,12 +140,12 @@ std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir) {
     return out;
 }
 
-std::optional<DriveEntry> MemoryDrive::describe(const DrivePath& dir, const std::string& name) {
-    DrivePath file = dir;
-    file.push_back(name);
-    const Node* n = find(file);
-    if (!n) return std::nullopt;
-    return entryOf(*n);
+void MemoryDrive::describe(const DrivePath& dir, std::vector<DriveEntry>& entries) {
+    const Node* d = find(dir);
+    std::vector<DriveEntry> found;
+    for (const DriveEntry& e : entries)
+        if (const Node* n = d ? d->child(e.name) : nullptr) found.push_back(entryOf(*n));
+    entries = std::move(found);
 }
 
 int MemoryDrive::open(const DrivePath& file, bool, std::unique_ptr<DriveFile>& out) {

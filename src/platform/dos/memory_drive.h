@@ -25,7 +25,7 @@ public:
     std::optional<std::string> content(const std::string& path) const;
 
     std::optional<DriveListing> list(const DrivePath& dir) override;
-    std::optional<DriveEntry> describe(const DrivePath& dir, const std::string& name) override;
+    void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
 
