@@ -170,13 +170,17 @@ bool PictureFile::reserve(std::string* error) {
     return true;
 }
 
-bool PictureFile::write(const Image& picture, std::string* error) {
+bool PictureFile::write(const std::function<bool(std::FILE*, std::string*)>& body, std::string* error) {
     std::string reason;
-    if (!writePng(picture, file_.stream(), &reason) || !file_.commit(&reason)) {
+    if (!body(file_.stream(), &reason) || !file_.commit(&reason)) {
         file_.discard();
         return why(reason, error);
     }
     return true;
+}
+
+bool PictureFile::write(const IndexedImage& picture, std::string* error) {
+    return write([&](std::FILE* f, std::string* why) { return writePng(picture, f, why); }, error);
 }
 
 bool PictureFile::why(const std::string& reason, std::string* error) const {

@@ -3,12 +3,14 @@
 // given turned into DOS paths.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "common/safe_file.h"
-#include "common/screen_image.h"
 #include "machine/machine.h"
 
 namespace kv::tools {
@@ -54,7 +56,10 @@ public:
 
     // Tried before anything is drawn: false with the reason.
     bool reserve(std::string* error);
-    bool write(const Image& picture, std::string* error);
+    // Runs `body` on the open file, then gives the file its name; false with
+    // the reason (`body` says its own in `why`) when anything failed.
+    bool write(const std::function<bool(std::FILE* out, std::string* why)>& body, std::string* error);
+    bool write(const IndexedImage& picture, std::string* error);
 
 private:
     bool why(const std::string& reason, std::string* error) const;
