@@ -36,7 +36,7 @@ def main():
     if len(sys.argv) not in (3, 4):
         sys.exit("usage: peer.py KORVIEW KVMAKE [PAIRS]")
     korview, kvmake = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    pairs = int(sys.argv[3]) if len(sys.argv) == 4 else 7
+    pairs = int(sys.argv[3]) if len(sys.argv) == 4 else 11
     tmxrasterizer = shutil.which("tmxrasterizer")
     if not tmxrasterizer:
         print("peer benchmark: not measured (tmxrasterizer is not installed: apt-get install tiled)")
@@ -57,9 +57,15 @@ def main():
                 timed(ours, work, env)
                 timed(theirs, work, env)
                 a, b = [], []
-                for _ in range(pairs):
-                    a.append(timed(ours, work, env))
-                    b.append(timed(theirs, work, env))
+                for i in range(pairs):
+                    # Each goes first in every other pair, so neither always
+                    # runs on what the other left in the caches.
+                    if i % 2 == 0:
+                        a.append(timed(ours, work, env))
+                        b.append(timed(theirs, work, env))
+                    else:
+                        b.append(timed(theirs, work, env))
+                        a.append(timed(ours, work, env))
                 ma, mb = statistics.median(a), statistics.median(b)
                 ratio = ma / mb
                 over = over or ratio > LIMIT
