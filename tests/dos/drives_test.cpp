@@ -272,6 +272,29 @@ TEST_F(HostDriveTest, ChangesMadeBesideTheProgramShowAtOnceInAFolderThatWasQuiet
     EXPECT_EQ(e, kAccessDenied);  // a folder now
 }
 
+TEST_F(HostDriveTest, ReadsInPiecesAnywhereGiveTheFilesBytes) {
+    // Pieces small and large, across the blocks the host is read in, at the
+    // end of the file and past it, forwards and back.
+    std::string content(40000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 + i / 251);
+    put("c/big.bin", content);
+    ByteFile f;
+    ASSERT_EQ(f.open("BIG.BIN"), kOk);
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 1},     {1, 7},      {8, 100},   {16380, 10}, {16384, 16384}, {5, 16383}, {16390, 30000},
+        {39990, 5}, {39990, 20}, {40000, 1}, {50000, 3},  {100, 2},       {32760, 16}, {0, 40000},
+    };
+    for (const auto& [pos, n] : cases) {
+        ASSERT_EQ(f.seek(pos), kOk);
+        std::string got(n, '\0');
+        uint32_t count = 0;
+        ASSERT_EQ(f.read(got.data(), n, &count), kOk) << pos << "+" << n;
+        got.resize(count);
+        EXPECT_EQ(got, pos < content.size() ? content.substr(pos, n) : "") << pos << "+" << n;
+        EXPECT_EQ(f.pos(), pos + count);
+    }
+}
+
 TEST_F(HostDriveTest, AMountedFolderReplacedByALinkLeadsNowhere) {
     put("outside/Map.kom", "outside");
     fs::rename(host("c"), host("moved"));

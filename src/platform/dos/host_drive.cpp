@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <vector>
 #include <string_view>
 
 #include "dos/types.h"
@@ -56,6 +58,40 @@ public:
 
 private:
     int fd_;
+};
+
+// A file opened for reading, taken from the host a block at a time: the
+// program's loaders read a file field by field.
+class ReadingFile : public DriveFile {
+public:
+    explicit ReadingFile(int fd) : file_(fd) {}
+
+    int64_t readAt(uint64_t pos, void* buf, size_t n) override {
+        if (n >= kBlock) return file_.readAt(pos, buf, n);
+        if (pos < start_ || pos + n > start_ + held_) {
+            // Past what is held (or at the end of the file): read afresh.
+            block_.resize(kBlock);
+            const int64_t r = file_.readAt(pos, block_.data(), kBlock);
+            held_ = r < 0 ? 0 : static_cast<size_t>(r);
+            start_ = pos;
+            if (r < 0) return -1;
+        }
+        const size_t from = static_cast<size_t>(pos - start_), take = std::min(n, held_ - from);
+        std::memcpy(buf, block_.data() + from, take);
+        return static_cast<int64_t>(take);
+    }
+    int64_t writeAt(uint64_t pos, const void* buf, size_t n) override {
+        held_ = 0;
+        return file_.writeAt(pos, buf, n);
+    }
+    int64_t size() override { return file_.size(); }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    HostFile file_;
+    std::vector<uint8_t> block_;
+    uint64_t start_ = 0;
+    size_t held_ = 0;
 };
 
 // A file being written: a new host file beside the named one, put in its
@@ -116,7 +152,7 @@ int openRegular(const fs::path& p, int flags, std::unique_ptr<DriveFile>& out) {
         ::close(fd);
         return kAccessDenied;
     }
-    out = std::make_unique<HostFile>(fd);
+    out = std::make_unique<ReadingFile>(fd);
     return kOk;
 }
 
