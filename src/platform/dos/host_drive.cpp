@@ -208,7 +208,7 @@ bool HostDrive::inside(const fs::path& canonical) const {
     return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/';
 }
 
-std::optional<fs::path> HostDrive::reach(const DrivePath& parts) const {
+std::optional<fs::path> HostDrive::reach(const DrivePath& parts, struct stat* found) const {
     for (const std::string& n : parts)
         if (!plainName(n)) return std::nullopt;
     // Without links on the way (the root included: it may have been replaced
@@ -220,13 +220,17 @@ std::optional<fs::path> HostDrive::reach(const DrivePath& parts) const {
     for (;; ++walked) {
         if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
         if (S_ISLNK(st.st_mode)) break;
-        if (walked == parts.size()) return p;
+        if (walked == parts.size()) {
+            if (found) *found = st;
+            return p;
+        }
         p /= parts[walked];
     }
     for (size_t i = walked; i < parts.size(); ++i) p /= parts[i];
     std::error_code ec;
     fs::path c = fs::canonical(p, ec);
     if (ec || !inside(c)) return std::nullopt;
+    if (found && ::stat(c.c_str(), found) != 0) return std::nullopt;
     return c;
 }
 
@@ -266,10 +270,9 @@ bool HostDrive::look(const fs::path& full, struct stat& es, bool& linked) const 
 }
 
 std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
-    const auto dir = reach(dirParts);
-    if (!dir) return std::nullopt;
     struct stat st {};
-    if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const auto dir = reach(dirParts, &st);
+    if (!dir || !S_ISDIR(st.st_mode)) return std::nullopt;
     DIR* d = ::opendir(dir->c_str());
     if (!d) return std::nullopt;
 
@@ -323,10 +326,9 @@ void HostDrive::describe(const DrivePath& dirParts, std::vector<DriveEntry>& ent
 }
 
 std::optional<ListingStamp> HostDrive::stamp(const DrivePath& dirParts) {
-    const auto dir = reach(dirParts);
-    if (!dir) return std::nullopt;
     struct stat st {};
-    if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const auto dir = reach(dirParts, &st);
+    if (!dir || !S_ISDIR(st.st_mode)) return std::nullopt;
     return stampOf(st);
 }
 

@@ -49,8 +49,9 @@ private:
     // Opens a file for writing as a new file beside the name, put in its
     // place on close; `keep` starts it with what the old file holds.
     int replace(const DrivePath& file, bool keep, std::unique_ptr<DriveFile>& out);
-    // The canonical host path of `p` when it exists and lies inside the root.
-    std::optional<std::filesystem::path> reach(const DrivePath& p) const;
+    // The canonical host path of `p` when it exists and lies inside the root;
+    // `found`, when given, gets what stat says of it.
+    std::optional<std::filesystem::path> reach(const DrivePath& p, struct stat* found = nullptr) const;
 
     std::filesystem::path root_;  // canonical
     int64_t quietMs_;
