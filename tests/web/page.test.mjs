@@ -56,10 +56,22 @@ async function loadFile(page, dosPath) {
   await settle(page);
 }
 
-async function uploadDrop(page, names) {
-  const input = await page.$('#file-input');
-  await input.uploadFile(...names.map((n) => path.join(work, 'drop', n)));
-  await page.waitForFunction(() => window.korview.lastDrop !== undefined);
+// Files of the drop folder given to the page: through "Open maps..."'s file
+// input, or dropped on the page.
+async function giveFiles(page, how, names) {
+  const before = await page.evaluate(() => window.korview.lastDrop);
+  if (how === 'input') {
+    const input = await page.$('#file-input');
+    await input.uploadFile(...names.map((n) => path.join(work, 'drop', n)));
+  } else {
+    const files = names.map((n) => ({ name: n, bytes: Array.from(fs.readFileSync(path.join(work, 'drop', n))) }));
+    await page.evaluate((list) => {
+      const dropped = new DataTransfer();
+      for (const f of list) dropped.items.add(new File([new Uint8Array(f.bytes)], f.name));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    }, files);
+  }
+  await page.waitForFunction((b) => window.korview.lastDrop !== b, {}, before);
   return page.evaluate(() => window.korview.lastDrop);
 }
 
@@ -111,9 +123,9 @@ describe('the page', { concurrency: true }, () => {
   });
   }
 
-  it('loads a dropped map from D: under its 8.3 name, and keeps working after a hostile one', async () => {
+  it('loads dropped maps from D:, a folder for each drop, under their 8.3 names, and keeps working after a hostile one', async () => {
     const page = await menuPage();
-    const folder = await uploadDrop(page, ['Sea Chart.kom', 'LAND.kok', 'BROKEN.KOM']);
+    const folder = await giveFiles(page, 'input', ['Sea Chart.kom', 'LAND.kok', 'BROKEN.KOM']);
     assert.equal(folder, 'D:\\DROP1');
     assert.match(await page.evaluate(() => window.korview.status()), /Copied 3 files to D:\\DROP1\. Choose "Load File"/);
     await loadFile(page, 'D:\\DROP1\\BROKEN.KOM');
@@ -121,11 +133,21 @@ describe('the page', { concurrency: true }, () => {
     await press(page, 'Enter');
     await waitForText(page, 'Main Menu');
     await loadFile(page, 'D:\\DROP1\\SEACHA~1.KOM');
-    const s = await screen(page);
+    let s = await screen(page);
     assert.ok(s.graphics);
-    assert.equal(s.pixel(25, 15), 1, 'the dropped sea chart');
+    assert.equal(s.pixel(25, 15), 1, 'the sea chart from the file input');
     assert.equal(await canvasShowsFrame(page), '');
     await shoot(page, 'dropped.png');
+
+    // Dropped on the page, while the viewer shows the first: a folder of its own.
+    assert.equal(await giveFiles(page, 'drop', ['Sea Chart.kom', 'LAND.kok']), 'D:\\DROP2');
+    await press(page, 'Alt+KeyX');
+    await waitForText(page, 'Main Menu');
+    await settle(page);
+    await loadFile(page, 'D:\\DROP2\\SEACHA~1.KOM');
+    s = await screen(page);
+    assert.ok(s.graphics);
+    assert.equal(s.pixel(25, 15), 1, 'the sea chart dropped on the page');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
