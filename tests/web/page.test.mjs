@@ -76,7 +76,7 @@ async function giveFiles(page, how, names) {
 }
 
 describe('the page', { concurrency: true }, () => {
-  it('shows the information screen and the menu, and keys reach the menu', async () => {
+  it('shows the information screen and the menu, keys reach the menu, and Exit System ends it', async () => {
     const page = await menuPage();
     const first = await page.evaluate(() => window.korview.firstPictureMs);
     assert.ok(first !== null, 'a first picture');
@@ -90,6 +90,13 @@ describe('the page', { concurrency: true }, () => {
     await press(page, 'Escape');
     await settle(page);
     assert.ok((await page.evaluate(() => window.korview.text())).includes('Main Menu'));
+    // "Exit System" answered Y ends the program, and the page says so.
+    await press(page, 'Alt+KeyX');
+    await settle(page);
+    await press(page, 'KeyY');
+    await page.waitForFunction(() => window.korview.ended !== null);
+    assert.equal(await page.evaluate(() => window.korview.ended), 0);
+    assert.match(await page.evaluate(() => window.korview.status()), /KORView has ended/);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
