@@ -160,7 +160,9 @@
       speaker = null;
     }
   }
+  hook.bells = 0;
   function kvBell() {
+    ++hook.bells;
     const a = audioContext();
     if (!a) return;
     const osc = squareWave(a, 800);

@@ -122,10 +122,10 @@ export async function press(page, ...keys) {
   }
 }
 
-// A click of the machine's pixel (x, y): the mouse's left button held for a
-// moment as a person would, or a quick tap of a finger ('touch'), which goes
+// A click of the machine's pixel (x, y): a mouse button held for a moment
+// as a person would, or a quick tap of a finger ('touch'), which goes
 // down and up before the program may have looked.
-export async function clickAt(page, x, y, input = 'mouse') {
+export async function clickAt(page, x, y, input = 'mouse', button = 'left') {
   const box = await page.evaluate(() => {
     const c = document.getElementById('screen'), r = c.getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height };
@@ -138,9 +138,9 @@ export async function clickAt(page, x, y, input = 'mouse') {
   }
   await page.mouse.move(px, py);
   await sleep(150);
-  await page.mouse.down();
+  await page.mouse.down({ button });
   await sleep(150);
-  await page.mouse.up();
+  await page.mouse.up({ button });
   await sleep(150);
 }
 

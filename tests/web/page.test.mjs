@@ -145,6 +145,11 @@ describe('the page', { concurrency: true }, () => {
     assert.equal(s.pixel(25, 15), 1, 'the sea chart from the file input');
     assert.equal(await canvasShowsFrame(page), '');
     await shoot(page, 'dropped.png');
+    // Its link leads nowhere: the message says so and the bell rings in the browser.
+    const bells = await page.evaluate(() => window.korview.bells);
+    await clickAt(page, 70, 60, 'mouse', 'right');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.korview.bells), bells + 1);
 
     // Dropped on the page, while the viewer shows the first: a folder of its own.
     assert.equal(await giveFiles(page, 'drop', ['Sea Chart.kom', 'LAND.kok']), 'D:\\DROP2');
