@@ -11,7 +11,7 @@
 #include "machine/machine.h"
 #include "mouse/mouse.h"
 #include "reader_fixture.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace {
 

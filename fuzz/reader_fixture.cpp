@@ -13,7 +13,7 @@
 #include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::fuzz {
 

@@ -24,7 +24,7 @@
 #include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace {
 

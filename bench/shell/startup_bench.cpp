@@ -23,7 +23,7 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "shell/startup.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 extern char** environ;
 

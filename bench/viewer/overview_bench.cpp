@@ -15,7 +15,7 @@
 #include "render/geometry.h"
 #include "render/view_state.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 // The picture is what the viewer's map area would show on a screen large
 // enough for the whole map at origin (1, 1): the grid with its label margins

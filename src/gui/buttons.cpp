@@ -10,7 +10,7 @@
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
 #include "machine/machine.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

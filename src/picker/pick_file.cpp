@@ -10,7 +10,7 @@
 #include "gui/text_entry.h"
 #include "picker/file_list.h"
 #include "picker/list_window.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 
 #include "graph/graph.h"
 #include "mapdata/map_data.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 #include "render/notes.h"
 #include "render/paint.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

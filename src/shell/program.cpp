@@ -10,7 +10,7 @@
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

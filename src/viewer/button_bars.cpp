@@ -7,7 +7,7 @@
 #include "gui/graphics_startup.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/viewer.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include "render/view_state.h"
 #include "viewer/button_bars.h"
 #include "viewer/held_repeat.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

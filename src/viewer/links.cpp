@@ -11,7 +11,7 @@
 #include "render/message_line.h"
 #include "render/view_state.h"
 #include "shell/startup.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -11,7 +11,7 @@
 #include "render/redraw.h"
 #include "render/view_state.h"
 #include "viewer/links.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

@@ -26,7 +26,7 @@
 #include "viewer/held_repeat.h"
 #include "viewer/links.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

@@ -9,7 +9,7 @@
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::gui::test {
 namespace {

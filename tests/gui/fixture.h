@@ -16,7 +16,7 @@
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
 #include "machine/machine.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::gui::test {
 

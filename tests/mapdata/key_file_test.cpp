@@ -4,7 +4,7 @@
 
 #include "library_fixture.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::mapdata::test {
 namespace {

@@ -27,7 +27,7 @@
 #include "picker/pick_file.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::mapdata::test {
 

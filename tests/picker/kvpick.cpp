@@ -10,7 +10,7 @@
 #include "gui/text_entry.h"
 #include "machine/machine.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "picker/file_list.h"
 #include "picker/list_window.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::picker {
 namespace {

@@ -12,7 +12,7 @@
 #include "mouse/mouse.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include "painter_canvas.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 namespace {

@@ -14,7 +14,7 @@
 #include "machine/machine.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv::test {
 namespace {

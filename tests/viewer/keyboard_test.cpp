@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 namespace {

@@ -26,7 +26,7 @@
 #include "render/view_state.h"
 #include "shell/settings.h"
 #include "viewer/links.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 namespace {

@@ -17,7 +17,7 @@
 #include "render/view_state.h"
 #include "support/map_layers.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

@@ -22,7 +22,7 @@
 #include "render/message_line.h"
 #include "render/view_state.h"
 #include "viewer/button_bars.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/viewer.h"
 
 namespace kv::test {

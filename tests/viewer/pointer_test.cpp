@@ -8,7 +8,7 @@
 #include "graph/graph.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 namespace {

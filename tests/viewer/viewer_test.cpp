@@ -33,7 +33,7 @@
 #include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 

@@ -1,7 +1,8 @@
 // The key reader: every BIOS key becomes one byte code, and each code passes
 // the key hook before readKey returns it.
+#include "input/pointer.h"
+
 #include "machine/machine.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 

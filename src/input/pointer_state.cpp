@@ -1,4 +1,4 @@
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

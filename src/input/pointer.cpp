@@ -4,6 +4,8 @@
 // AND mask and an OR colour image) so that moving it costs one save and two
 // puts; the images are rebuilt pixel by pixel only when they are new or the
 // pointer lies across a screen edge.
+#include "input/pointer.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +13,6 @@
 #include "graph/graph.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 
