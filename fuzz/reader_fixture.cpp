@@ -5,6 +5,7 @@
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/key_file.h"
@@ -13,7 +14,6 @@
 #include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "input/pointer.h"
 
 namespace kv::fuzz {
 

@@ -15,6 +15,7 @@
 #include "dos/dos.h"
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -24,7 +25,6 @@
 #include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "input/pointer.h"
 
 namespace {
 

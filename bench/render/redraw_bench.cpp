@@ -15,13 +15,13 @@
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "shell/startup.h"
-#include "input/pointer.h"
 
 extern char** environ;
 

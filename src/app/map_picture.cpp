@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
 
 // The picture is what the viewer's map area would show on a screen large
 // enough for the whole map at origin (1, 1): the grid with its label margins

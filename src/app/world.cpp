@@ -19,7 +19,7 @@
 #include "dos/dos.h"
 #include "gui/text_entry.h"
 #include "mapdata/map_data.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv::tools {
 

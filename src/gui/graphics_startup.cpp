@@ -8,7 +8,7 @@
 #include "dos/dos.h"
 #include "dos/files.h"
 #include "gui/message_box.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 #include "render/geometry.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
 

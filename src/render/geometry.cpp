@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graph/graph.h"
-#include "mapdata/map_data.h"
 #include "input/pointer.h"
+#include "mapdata/map_data.h"
 
 namespace kv {
 

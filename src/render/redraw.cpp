@@ -1,6 +1,7 @@
 #include "render/redraw.h"
 
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/line_features.h"
@@ -8,7 +9,6 @@
 #include "render/notes.h"
 #include "render/paint.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
 
 namespace kv {
 

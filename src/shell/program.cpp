@@ -4,13 +4,14 @@
 #include "crt/crt.h"
 #include "crt/menu.h"
 #include "dos/dos.h"
+#include "input/pointer.h"
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "input/pointer.h"
+#include "switches/switches.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include "dos/files.h"
 #include "gui/message_box.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
 

@@ -16,6 +16,7 @@
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/libraries.h"
@@ -28,9 +29,9 @@
 #include "render/view_state.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "switches/switches.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
-#include "input/pointer.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 

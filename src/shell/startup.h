@@ -1,5 +1,5 @@
 // The program's entry and outermost control: start-up in its fixed order,
-// the main despatcher, and the two small services the loaders share.
+// the main despatcher.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,6 @@ inline constexpr int32_t kMemoryReserve = 25000;
 inline constexpr int32_t kMaxNoteCapacity = 1074;
 inline constexpr int32_t kMaxLinkCapacity = 255;
 inline constexpr int32_t kMaxLocationCapacity = 32767;
-
-// True when a command-line parameter equals `text`, letters compared in upper case.
-bool hasSwitch(const std::string& text);
-// True when DOS finds an entry matching `name` with every attribute allowed.
-bool fileExists(const std::string& name);
 
 // Opens graphics once to learn the screen, checks memory, reads the settings
 // and works out the capacities. A failure writes plain lines to standard

@@ -5,9 +5,9 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
 #include "viewer/viewer.h"
 
 namespace kv {

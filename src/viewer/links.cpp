@@ -6,12 +6,12 @@
 #include "gui/buttons.h"
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
-#include "input/pointer.h"
+#include "switches/switches.h"
 
 namespace kv {
 

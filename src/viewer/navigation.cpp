@@ -5,13 +5,13 @@
 
 #include "dos/heap.h"
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/message_line.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
 #include "viewer/links.h"
-#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

@@ -9,6 +9,7 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/map_data.h"
@@ -26,7 +27,6 @@
 #include "viewer/held_repeat.h"
 #include "viewer/links.h"
 #include "viewer/navigation.h"
-#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

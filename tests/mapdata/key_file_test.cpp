@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "input/pointer.h"
 #include "library_fixture.h"
 #include "picker/pick_file.h"
-#include "input/pointer.h"
 
 namespace kv::mapdata::test {
 namespace {

@@ -17,6 +17,7 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -27,7 +28,6 @@
 #include "picker/pick_file.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "input/pointer.h"
 
 namespace kv::mapdata::test {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "input/pointer.h"
 #include "painter_canvas.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
 
 namespace kv {
 namespace {

@@ -11,10 +11,10 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "input/pointer.h"
 
 namespace kv::test {
 namespace {

@@ -14,10 +14,11 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
-#include "input/pointer.h"
+#include "switches/switches.h"
 
 namespace kv::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "machine/machine.h"
 #include "input/pointer.h"
+#include "machine/machine.h"
 
 namespace kv {
 namespace {

@@ -9,6 +9,7 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "mouse/mouse.h"
@@ -17,7 +18,6 @@
 #include "render/view_state.h"
 #include "support/map_layers.h"
 #include "viewer/navigation.h"
-#include "input/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {

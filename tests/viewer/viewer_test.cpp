@@ -16,6 +16,7 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -33,7 +34,6 @@
 #include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
-#include "input/pointer.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 
