@@ -67,7 +67,7 @@ void checkMapInvariants() {
     if (map.mapName.empty()) return;
     const uint32_t n = uint32_t{map.width} * map.height;
     require(n >= 1 && n <= map.maxLocations);
-    require(view.defaultTile <= 100);
+    require(map.defaultTile <= 100);
     for (uint32_t i = 1; i <= n; ++i) {
         require(map.tile[i] <= 100);
         require(map.linkRef[i] <= map.linkCount);

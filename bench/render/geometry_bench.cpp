@@ -26,7 +26,7 @@ void showWholeView(uint8_t kind) {
     kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
     kv::resetViewState();
     kv::map.width = kv::map.height = 200;
-    kv::view.gridKind = kind;
+    kv::map.gridKind = kind;
     kv::view.magnificationX = kv::view.magnificationY = 1;
     kv::view.originColumn = kv::view.originRow = 1;
     kv::layOutView();

@@ -98,7 +98,7 @@ void openVga() {
 void RedrawBusyMap(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
     kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
     kv::view.originColumn = kv::view.originRow = 1;
     kv::view.notesOn = true;
@@ -136,7 +136,7 @@ BENCHMARK(RedrawBusyMap)
 void RedrawAsRectangles(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
     kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
     kv::view.originColumn = kv::view.originRow = 1;
     kv::layOutView();

@@ -55,7 +55,7 @@ Place describe(int16_t column, int16_t row) {
     // The corner field marks a link with " L"; the information text names it.
     p.coordinates = cornerTextFor(MapLocation{column, row}, 0);
     p.coordinates.resize(std::min(p.coordinates.size(), p.coordinates.find(' ')));
-    p.labels = gridLabel(column, view.labelOffsetX) + "," + gridLabel(row, view.labelOffsetY);
+    p.labels = gridLabel(column, map.labelOffsetX) + "," + gridLabel(row, map.labelOffsetY);
     p.info = locationInfoText(column, row);
     return p;
 }

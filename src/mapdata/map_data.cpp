@@ -71,7 +71,7 @@ void clearMap() {
     map.foregroundLibraryName = "KORMAP";
     map.leftTile = 1;
     map.rightTile = 2;
-    view.gridKind = 1;
+    map.gridKind = 1;
     view.notesOn = false;
     view.redrawRequested = false;
 }

@@ -61,6 +61,17 @@ struct MapData {
     int16_t bigNoteCount = 0;
     std::array<PString<8>, 5> edgeLinks{};
 
+    // The grid kind as stored (1 square, 2..5 the hexagon arrangements); a
+    // value outside 1..5 is kept as read and drawn as squares.
+    uint8_t gridKind = 1;
+    // The tail's display fields: what the labels add to column and row
+    // numbers, where north points (1..8), the line widths (1 or 3) and the
+    // tile a location without one is painted with.
+    int16_t labelOffsetX = 0, labelOffsetY = 0;
+    uint8_t northDirection = 1;
+    uint8_t roadWidth = 1, riverWidth = 1;
+    uint8_t defaultTile = 0;
+
     uint8_t leftTile = 1, rightTile = 2;
     uint8_t editorFlag = 0;
     std::string keyFileName = "DEFAULT";

@@ -147,7 +147,7 @@ bool readFixedPart(dos::ByteFile& file, uint32_t& n) {
     n = static_cast<uint32_t>(map.width) * map.height;
 
     uint8_t b[3];
-    if (!readExactly(file, &view.gridKind, 1)) return false;
+    if (!readExactly(file, &map.gridKind, 1)) return false;
     for (int d = North; d <= West; ++d)
         if (!readString(file, map.edgeLinks[d])) return false;
     if (!readExactly(file, b, 3)) return false;
@@ -200,9 +200,9 @@ void readTail(dos::ByteFile& file, const std::string& fileName) {
         clampLength(map.edgeLinks[Out]);
     else
         map.edgeLinks[Out] = PString<8>{};
-    view.labelOffsetX = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.labelOffsetY = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.northDirection = field(buf, 1) ? buf[0] : 1;
+    map.labelOffsetX = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
+    map.labelOffsetY = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
+    map.northDirection = field(buf, 1) ? buf[0] : 1;
     std::string* names[3] = {&map.keyFileName, &map.fillLibraryName, &map.foregroundLibraryName};
     for (std::string* name : names) {
         std::string value;
@@ -222,16 +222,16 @@ void readTail(dos::ByteFile& file, const std::string& fileName) {
     } else {
         map.caption = "Undefined";
     }
-    view.roadWidth = field(buf, 1) ? buf[0] : 1;
-    view.riverWidth = field(buf, 1) ? buf[0] : 1;
+    map.roadWidth = field(buf, 1) ? buf[0] : 1;
+    map.riverWidth = field(buf, 1) ? buf[0] : 1;
     map.bigNoteCount = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.defaultTile = field(buf, 1) ? buf[0] : 0;
+    map.defaultTile = field(buf, 1) ? buf[0] : 0;
 }
 
 void applyPreferences() {
     if (bigNotesPreference) view.bigNotesOn = bigNotesPreference == 1;
-    if (roadWidthPreference) view.roadWidth = roadWidthPreference == 1 ? 3 : 1;
-    if (riverWidthPreference) view.riverWidth = riverWidthPreference == 1 ? 3 : 1;
+    if (roadWidthPreference) map.roadWidth = roadWidthPreference == 1 ? 3 : 1;
+    if (riverWidthPreference) map.riverWidth = riverWidthPreference == 1 ? 3 : 1;
     if (monoPreference) view.monoMode = monoPreference == 1;
 }
 
@@ -247,7 +247,7 @@ void checkReferences(uint32_t n) {
         if (map.linkRef[i] > map.linkCount) map.linkRef[i] = 0;
         if (map.tile[i] > kLastTile) map.tile[i] = 0;
     }
-    if (view.defaultTile > kLastTile) view.defaultTile = 0;
+    if (map.defaultTile > kLastTile) map.defaultTile = 0;
 }
 
 void loadKeyAndLibraries() {

@@ -95,7 +95,7 @@ int16_t mapAreaRight() { return static_cast<int16_t>(graph::GetMaxX() - view.pan
 int16_t mapAreaBottom() { return static_cast<int16_t>(graph::GetMaxY() - kMessageLineHeight); }
 
 uint8_t effectiveGridKind() {
-    return (view.gridKind >= 1 && view.gridKind <= 5) ? view.gridKind : uint8_t{1};
+    return (map.gridKind >= 1 && map.gridKind <= 5) ? map.gridKind : uint8_t{1};
 }
 
 void computeLocationShape(int16_t column, int16_t row) {
@@ -179,14 +179,14 @@ void fitMagnification() {
     const int32_t width = mapWidth(), height = mapHeight();
     view.originColumn = view.originRow = 1;
     // A stored kind outside 1..5 opens at magnification 2 without a fit.
-    if (view.gridKind < 1 || view.gridKind > 5) {
+    if (map.gridKind < 1 || map.gridKind > 5) {
         view.magnificationX = view.magnificationY = 2;
         return;
     }
     // The fit starts at 10 and never goes below 2: a map too large for the
     // screen at 2 opens at 2 and is scrolled.
     int32_t mx = 10, my = 10;
-    if (hexagonColumns(view.gridKind)) {
+    if (hexagonColumns(map.gridKind)) {
         while (11 * width * mx > w && mx > 2) --mx;
         while (11 * height * my + 5 * my > h && my > 2) --my;
     } else {

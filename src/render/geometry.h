@@ -24,7 +24,7 @@ inline constexpr int16_t kMessageLineHeight = 20;
 int16_t mapAreaRight();   // GetMaxX - panelWidth
 int16_t mapAreaBottom();  // GetMaxY - 20
 
-// The grid kind every layout, pick and fit uses: view.gridKind, except that a
+// The grid kind every layout, pick and fit uses: map.gridKind, except that a
 // stored kind outside 1..5 (the loader copies the map's byte unchecked) is
 // laid out, picked and fitted as the square grid (kind 1).
 uint8_t effectiveGridKind();

@@ -38,7 +38,7 @@ void drawRivers(int16_t column, int16_t row, ScreenPoint anchor) {
     const uint8_t bits = map.rivers[locationIndex(column, row)];
     if (bits == 0) return;
     uint16_t thickness = graph::NormWidth;
-    if (view.riverWidth == 3) {
+    if (map.riverWidth == 3) {
         thickness = graph::ThickWidth;
         setThickness(thickness);
     }
@@ -68,7 +68,7 @@ void drawRoads(int16_t column, int16_t row, ScreenPoint anchor) {
     const uint8_t bits = map.roads[locationIndex(column, row)];
     if (bits == 0) return;
     // Set even when thin: roads are solid whatever style was left behind.
-    const bool thick = view.roadWidth == 3 || view.magnificationX > 3;
+    const bool thick = map.roadWidth == 3 || view.magnificationX > 3;
     setThickness(thick ? graph::ThickWidth : graph::NormWidth);
     const uint16_t entryColour = graph::GetColor();
     graph::SetColor(kRoadColour);

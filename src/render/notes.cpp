@@ -208,12 +208,12 @@ void drawGridLabels(int16_t column, int16_t row) {
         const int16_t u = static_cast<int16_t>(column - view.originColumn);
         const int16_t x = add16(20, mul16(mul16(add16(mul16(10, u), 4), view.magnificationX), columnScale()));
         graph::SetTextJustify(graph::LeftText, graph::TopText);
-        graph::OutTextXY(x, 1, gridLabel(column, view.labelOffsetX));
+        graph::OutTextXY(x, 1, gridLabel(column, map.labelOffsetX));
     }
     if (left) {
         computeLocationShape(column, row);
         graph::SetTextJustify(graph::LeftText, graph::CenterText);
-        graph::OutTextXY(1, shape.centre.y, gridLabel(row, view.labelOffsetY));
+        graph::OutTextXY(1, shape.centre.y, gridLabel(row, map.labelOffsetY));
     }
 }
 

@@ -109,7 +109,7 @@ void clearUnderSymbol(int16_t x, int16_t y, int16_t d) {
 // The tile a location shows: its own, or the map's default tile when it has
 // none. 0 = blank. Values beyond the key's entries 0..100 show as blank.
 uint8_t effectiveTile(uint8_t own) {
-    const uint8_t t = own != 0 ? own : view.defaultTile;
+    const uint8_t t = own != 0 ? own : map.defaultTile;
     return t < map.tileKey.size() ? t : 0;
 }
 

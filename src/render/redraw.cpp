@@ -91,7 +91,7 @@ void redrawMap() {
     recordVisibleRange();
     if (!eachVisibleLocation(drawBorders)) return stopRedraw();
     if (view.notesOn && !eachVisibleLocation(drawNote)) return stopRedraw();
-    drawNorthArrow(view.northDirection);
+    drawNorthArrow(map.northDirection);
 
     fullScreenViewport();
     showMessage("");

@@ -11,7 +11,6 @@ struct ViewState {
     int16_t visibleColumns = 0, visibleRows = 0;
     int16_t firstVisibleColumn = 0, lastVisibleColumn = 0;
     int16_t firstVisibleRow = 0, lastVisibleRow = 0;
-    uint8_t gridKind = 1;
     int16_t magnificationX = 0, magnificationY = 0;
     int16_t panelWidth = 95;
     int16_t buttonHeight = 12;
@@ -23,12 +22,8 @@ struct ViewState {
     bool alphaLabels = true;
     bool fullSizeNotes = false;
     bool redrawAll = true;
-    int16_t labelOffsetX = 0, labelOffsetY = 0;
-    uint8_t northDirection = 1;
-    uint8_t roadWidth = 1, riverWidth = 1;
     bool monoMode = false;
     uint8_t noteTextSize = 4;
-    uint8_t defaultTile = 0;
     uint8_t gridColour = 15;
 };
 

@@ -9,6 +9,7 @@
 #include "dos/dos.h"
 #include "dos/files.h"
 #include "gui/message_box.h"
+#include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "switches/switches.h"
 
@@ -178,8 +179,8 @@ void readSettings() {
     view.gridOn = true;
     view.redrawAll = true;
     view.alphaLabels = true;
-    view.roadWidth = 3;
-    view.riverWidth = 3;
+    map.roadWidth = 3;
+    map.riverWidth = 3;
 
     // Without a settings directory there is no file to read, but the
     // parameters the user typed still count.

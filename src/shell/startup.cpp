@@ -204,16 +204,16 @@ void startUp() {
     workOutCapacities();
 
     clearMap();
-    view.labelOffsetX = view.labelOffsetY = 0;
+    map.labelOffsetX = map.labelOffsetY = 0;
     view.visibleColumns = view.visibleRows = 0;
     view.firstVisibleColumn = view.lastVisibleColumn = 0;
     view.firstVisibleRow = view.lastVisibleRow = 0;
     resetLibraries();  // the symbol table empty until the libraries load
 
     view.noteTextSize = hasSwitch("/SVGA") ? 6 : 4;
-    view.northDirection = 1;
+    map.northDirection = 1;
     map.fillLibraryName = map.foregroundLibraryName = "KORMAP";
-    view.roadWidth = view.riverWidth = 1;
+    map.roadWidth = map.riverWidth = 1;
     programVersion = "3.0";
     debugEnabled = hasSwitch("/debug");
 

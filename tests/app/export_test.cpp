@@ -228,7 +228,7 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         if (c.everything) {
             kv::view.labelsOn = kv::view.notesOn = kv::view.fullSizeNotes = kv::view.monoMode = true;
             kv::view.alphaLabels = false;
-            kv::view.roadWidth = kv::view.riverWidth = 3;
+            kv::map.roadWidth = kv::map.riverWidth = 3;
         }
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const int16_t maxX = kv::graph::GetMaxX(), maxY = kv::graph::GetMaxY();

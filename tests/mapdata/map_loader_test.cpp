@@ -43,7 +43,7 @@ title "Other"
 // Everything a load can change, written out, so that "nothing changed" can be checked.
 std::string snapshot() {
     std::ostringstream o;
-    o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(view.gridKind)
+    o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(map.gridKind)
       << " links=" << int(map.linkCount) << " notes=" << map.noteCount << " title=" << map.title
       << " caption=" << map.caption << " key=" << map.keyFileName << " big=" << map.bigNoteCount << " edges=";
     for (const auto& e : map.edgeLinks) o << e.str() << ",";
@@ -80,7 +80,7 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     EXPECT_EQ(map.mapName, "WORLD");
     EXPECT_EQ(map.width, 6);
     EXPECT_EQ(map.height, 4);
-    EXPECT_EQ(view.gridKind, 3);
+    EXPECT_EQ(map.gridKind, 3);
     const char* edges[5] = {"NORTH", "SOUTH", "EAST", "WEST", "OUTER"};
     for (int d = 0; d < 5; ++d) EXPECT_EQ(map.edgeLinks[d].str(), edges[d]);
     EXPECT_EQ(map.editorFlag, 7);
@@ -113,14 +113,14 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     EXPECT_EQ(map.noteCount, 1);
     EXPECT_EQ(map.notes[1].str(), "A ford");
 
-    EXPECT_EQ(view.labelOffsetX, 7);
-    EXPECT_EQ(view.labelOffsetY, -3);
-    EXPECT_EQ(view.northDirection, 5);
+    EXPECT_EQ(map.labelOffsetX, 7);
+    EXPECT_EQ(map.labelOffsetY, -3);
+    EXPECT_EQ(map.northDirection, 5);
     EXPECT_EQ(map.keyFileName, "DEFAULT");
     EXPECT_EQ(map.title, "The World");
     EXPECT_EQ(map.caption, "Demo");
     EXPECT_EQ(map.bigNoteCount, 2);
-    EXPECT_EQ(view.defaultTile, 9);
+    EXPECT_EQ(map.defaultTile, 9);
     EXPECT_TRUE(bigNotesAvailable);
 
     // The view is fitted, and the loader's flags are as a completed load leaves them.
@@ -204,11 +204,11 @@ TEST_F(MapLoaderTest, CountRefusalsOverwriteOnlyWhatWasReadBeforeTheCount) {
     loadMap("BIG.KOM");
     EXPECT_EQ(map.width, 21);
     EXPECT_EQ(map.height, 20);
-    EXPECT_EQ(view.gridKind, 2) << "nothing after the size is read";
+    EXPECT_EQ(map.gridKind, 2) << "nothing after the size is read";
 
     loadMap("OTHER.KOM");
     loadMap("L.KOM");
-    EXPECT_EQ(view.gridKind, 4);
+    EXPECT_EQ(map.gridKind, 4);
     EXPECT_EQ(map.tile[4], 9) << "layers up to the link references are read";
     EXPECT_EQ(map.roads[4], 4) << "layers after the count are not";
     EXPECT_EQ(map.linkCount, 1) << "the count is not kept, so it still fits the table";
@@ -216,7 +216,7 @@ TEST_F(MapLoaderTest, CountRefusalsOverwriteOnlyWhatWasReadBeforeTheCount) {
 
     loadMap("OTHER.KOM");
     loadMap("N.KOM");
-    EXPECT_EQ(view.gridKind, 5);
+    EXPECT_EQ(map.gridKind, 5);
     EXPECT_EQ(map.tile[4], 8);
     EXPECT_EQ(map.noteRef[4], 1);
     EXPECT_EQ(map.linkNames[1].str(), "NEWLINK") << "the link table is read before the note count";
@@ -311,18 +311,18 @@ defaulttile 9
                 return static_cast<size_t>(std::find(fields.begin(), fields.end(), f) - fields.begin()) <= cut;
             };
             EXPECT_EQ(map.edgeLinks[Out].str(), has("outlink") ? "OUTER" : "");
-            EXPECT_EQ(view.labelOffsetX, has("labelx") ? 7 : 0);
-            EXPECT_EQ(view.labelOffsetY, has("labely") ? -3 : 0);
-            EXPECT_EQ(view.northDirection, has("northdir") ? 5 : 1);
+            EXPECT_EQ(map.labelOffsetX, has("labelx") ? 7 : 0);
+            EXPECT_EQ(map.labelOffsetY, has("labely") ? -3 : 0);
+            EXPECT_EQ(map.northDirection, has("northdir") ? 5 : 1);
             EXPECT_EQ(map.keyFileName, has("keyfile") ? "TERR" : "DEFAULT");
             EXPECT_EQ(map.fillLibraryName, has("filllib") ? "FILLS" : "DEFAULT");
             EXPECT_EQ(map.foregroundLibraryName, has("fglib") ? "SYMS" : "DEFAULT");
             EXPECT_EQ(map.title, has("title") ? "The World" : "WORLD");
             EXPECT_EQ(map.caption, has("caption") ? "Demo" : "Undefined");
-            EXPECT_EQ(view.roadWidth, has("roadwidth") ? 3 : 1);
-            EXPECT_EQ(view.riverWidth, has("riverwidth") ? 3 : 1);
+            EXPECT_EQ(map.roadWidth, has("roadwidth") ? 3 : 1);
+            EXPECT_EQ(map.riverWidth, has("riverwidth") ? 3 : 1);
             EXPECT_EQ(map.bigNoteCount, has("bignotecount") ? 2 : 0);
-            EXPECT_EQ(view.defaultTile, has("defaulttile") ? 9 : 0);
+            EXPECT_EQ(map.defaultTile, has("defaulttile") ? 9 : 0);
             EXPECT_TRUE(messages().empty());
         }
     }
@@ -417,7 +417,7 @@ defaulttile 101
         EXPECT_EQ(map.linkRef[x], links[x - 1]);
         EXPECT_EQ(map.tile[x], tiles[x - 1]);
     }
-    EXPECT_EQ(view.defaultTile, 0) << "the key has no tile 101";
+    EXPECT_EQ(map.defaultTile, 0) << "the key has no tile 101";
 }
 
 TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
@@ -449,8 +449,8 @@ TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
         loadMap("P.KOM");
         EXPECT_EQ(view.notesOn, c.notesOn);
         EXPECT_EQ(view.bigNotesOn, c.bigOn);
-        EXPECT_EQ(view.roadWidth, c.roadWidth);
-        EXPECT_EQ(view.riverWidth, c.riverWidth);
+        EXPECT_EQ(map.roadWidth, c.roadWidth);
+        EXPECT_EQ(map.riverWidth, c.riverWidth);
         EXPECT_EQ(view.monoMode, c.monoOn);
         TearDown();
     }

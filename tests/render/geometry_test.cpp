@@ -60,7 +60,7 @@ protected:
     }
 
     static void setView(uint8_t kind, int16_t mag, uint16_t originColumn = 1, uint16_t originRow = 1) {
-        view.gridKind = kind;
+        map.gridKind = kind;
         view.magnificationX = view.magnificationY = mag;
         view.originColumn = originColumn;
         view.originRow = originRow;

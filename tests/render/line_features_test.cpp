@@ -61,10 +61,10 @@ TEST_F(LineFeatures, RoadsAndRiversRunFromTheCentre) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         clearScreen();
-        view.gridKind = c.kind;
+        map.gridKind = c.kind;
         view.magnificationX = view.magnificationY = c.mag;
-        view.roadWidth = c.roadWidth;
-        view.riverWidth = c.riverWidth;
+        map.roadWidth = c.roadWidth;
+        map.riverWidth = c.riverWidth;
         roads[cell(1, 1)] = c.roadBits;
         rivers[cell(1, 1)] = c.riverBits;
         // As the painter does: rivers on the shape it laid out, then roads.
@@ -87,7 +87,7 @@ TEST_F(LineFeatures, BitsWithoutADirectionDrawNothing) {
                            Blank{"hexagon border bits 6 and 7", 3, 0, 0, 0xC0}}) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        view.gridKind = b.kind;
+        map.gridKind = b.kind;
         roads[cell(2, 2)] = b.roadBits;
         rivers[cell(2, 2)] = b.riverBits;
         borders[cell(2, 2)] = b.borderBits;
@@ -121,7 +121,7 @@ TEST_F(LineFeatures, BordersLieThickOnTheEdges) {
     for (const Border& b : cases) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        view.gridKind = b.kind;
+        map.gridKind = b.kind;
         borders[cell(1, 1)] = b.bits;
         drawBorders(1, 1);
         expectPixels(b.expected);

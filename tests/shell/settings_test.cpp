@@ -13,6 +13,7 @@
 #include "gui/message_box.h"
 #include "input/pointer.h"
 #include "machine/machine.h"
+#include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
 
@@ -278,7 +279,7 @@ TEST_F(SettingsTest, ReadingStartsFromTheDefaults) {
     notesSetting = linksSetting = 9;
     view.notesOn = view.bigNotesOn = view.gridOn = view.redrawAll = view.alphaLabels = false;
     view.labelsOn = true;
-    view.roadWidth = view.riverWidth = 1;
+    map.roadWidth = map.riverWidth = 1;
     view.monoMode = true;
     readSettings();
     EXPECT_EQ(changes({{"notes", "1"}, {"big", "1"}, {"road", "1"}, {"river", "1"}, {"mono", "0"}, {"N", "0"},
@@ -287,8 +288,8 @@ TEST_F(SettingsTest, ReadingStartsFromTheDefaults) {
               "");
     EXPECT_TRUE(view.notesOn && view.bigNotesOn && view.gridOn && view.redrawAll && view.alphaLabels);
     EXPECT_FALSE(view.labelsOn);
-    EXPECT_EQ(view.roadWidth, 3);
-    EXPECT_EQ(view.riverWidth, 3);
+    EXPECT_EQ(map.roadWidth, 3);
+    EXPECT_EQ(map.riverWidth, 3);
     EXPECT_TRUE(view.monoMode);  // start-up chose it from the screen and "/m"
 }
 

@@ -216,9 +216,9 @@ TEST_F(StartupTest, SwitchesAndFirstValues) {
     }
     EXPECT_EQ(programVersion, "3.0");
     EXPECT_EQ(memoryReserve, 25000);
-    EXPECT_EQ(view.roadWidth, 1);  // the settings' wide default does not survive start-up
-    EXPECT_EQ(view.riverWidth, 1);
-    EXPECT_EQ(view.northDirection, 1);
+    EXPECT_EQ(map.roadWidth, 1);  // the settings' wide default does not survive start-up
+    EXPECT_EQ(map.riverWidth, 1);
+    EXPECT_EQ(map.northDirection, 1);
     EXPECT_TRUE(view.bigNotesOn);
     EXPECT_FALSE(view.fullSizeNotes);
     EXPECT_EQ(map.mapName, "");

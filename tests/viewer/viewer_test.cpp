@@ -226,8 +226,8 @@ TEST_F(ViewerTest, LocationInformationJoinsNoteTileAndLink) {
 
 TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
     load(kWorld, "WORLD");
-    view.labelOffsetX = 100;
-    view.labelOffsetY = -5;
+    map.labelOffsetX = 100;
+    map.labelOffsetY = -5;
     struct Case {
         MapLocation at;
         int16_t button;
@@ -246,7 +246,7 @@ TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
 
 TEST_F(ViewerTest, ARestingPointerRedrawsNothing) {
     enter();
-    view.labelOffsetX = view.labelOffsetY = -20000;  // a readout longer than ten characters
+    map.labelOffsetX = map.labelOffsetY = -20000;  // a readout longer than ten characters
     for (auto [column, row] : {std::pair<int16_t, int16_t>{3, 2}, {2, 2}}) {
         mouseOver(column, row);
         pass();
