@@ -11,7 +11,6 @@
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
-#include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
 
@@ -34,7 +33,6 @@ std::shared_ptr<dos::MemoryDrive> setUp() {
     resetViewState();
     resetSettings();
     resetBigNotes();
-    resetMapLoader();
     resetKeyFile();
     resetLibraries();
     resetMapModule();

@@ -23,6 +23,7 @@
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
+#include "viewer/open_map.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
 

@@ -12,6 +12,7 @@
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
 #include "shell/startup.h"
+#include "viewer/open_map.h"
 
 namespace kv::tools {
 
@@ -84,6 +85,14 @@ std::string joinedLines(const std::string& text) {
     return joined;
 }
 
+// A message as one line: its break a space, no blanks around it.
+std::string oneLine(std::string message) {
+    for (char& c : message)
+        if (c == kMessageBreak) c = ' ';
+    const size_t first = message.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : message.substr(first, message.find_last_not_of(' ') + 1 - first);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend>(); }
@@ -140,19 +149,14 @@ bool loadMapQuietly(const std::string& dosPath, std::string* error) {
         if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
         dos::changeDir(dir);
     }
-    takeMessages();
-    try {
-        loadMap(dosPath);
-    } catch (const RunEnded&) {
-        *error = dosPath + ": the program stopped while loading it";
-        return false;
-    }
-    if (map.mapName.empty() || loadFailed) {
+    const MapReadResult read = readMap(map, dosPath, true);
+    if (!read.loaded()) {
         std::string said;
-        for (const std::string& m : takeMessages()) said += (said.empty() ? "" : " ") + m;
+        for (const std::string& m : read.messages) said += (said.empty() ? "" : " ") + oneLine(m);
         *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
         return false;
     }
+    settleLoadedMap();
     return true;
 }
 

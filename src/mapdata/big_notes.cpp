@@ -8,11 +8,10 @@
 namespace kv {
 
 std::array<PString<60>, 7> BigNoteBuffer{};
-bool bigNotesAvailable = true;
 
 void readBigNote(uint16_t k) {
     BigNoteBuffer.fill(PString<60>{});
-    if (!bigNotesAvailable) return;
+    if (!map.bigNotesAvailable) return;
     if (map.bigNoteCount < 0 || k > map.bigNoteCount || k == 0) return;
 
     dos::ByteFile file;
@@ -31,7 +30,7 @@ void readBigNote(uint16_t k) {
 
 void resetBigNotes() {
     BigNoteBuffer.fill(PString<60>{});
-    bigNotesAvailable = true;
+    map.bigNotesAvailable = true;
 }
 
 }  // namespace kv

@@ -18,10 +18,6 @@ inline constexpr uint32_t kBigNoteRecordBytes = 6 * 61;
 // BigNoteBuffer[1] is line 1). Line 1 empty means no text.
 extern std::array<PString<60>, 7> BigNoteBuffer;
 
-// Whether the loaded map's big-notes file was found; set at start-up, and by
-// the map loader for every map that has big notes.
-extern bool bigNotesAvailable;
-
 // Reads big note k (1 to map.bigNoteCount) of map.mapName + ".kon" into
 // BigNoteBuffer. Anything that cannot be read stays empty; nothing is shown.
 void readBigNote(uint16_t k);

@@ -4,11 +4,9 @@
 
 #include "dos/dos.h"
 #include "dos/files.h"
-#include "gui/message_box.h"
 #include "gui/text_entry.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
-#include "picker/pick_file.h"
 
 namespace kv {
 
@@ -33,8 +31,9 @@ bool readLibraryName(dos::ByteFile& file, std::string& name) {
 
 // Loads the library a key file names with `search`; a library found
 // nowhere has left the built-in contents, which still counts as loaded.
-void loadNamedLibrary(const std::string& name, void (*search)(const std::string&), void (*builtIn)(),
-                      std::string& libraryName, bool& keyLoaded) {
+template <typename Search>
+void loadNamedLibrary(const std::string& name, Search search, void (*builtIn)(), std::string& libraryName,
+                      bool& keyLoaded) {
     keyLoaded = false;
     search(name);
     if (libraryLoadFailed) {
@@ -64,10 +63,10 @@ std::string searchBase(const std::string& path) {
 
 std::string searchStem(const std::string& path) { return path.substr(0, path.find('.')); }
 
-void loadKeyFile(const std::string& name) {
+void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
     const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
     libraryLoadFailed = false;
-    ShowPleaseWait("Loading key data");
+    progress.started("Loading key data");
 
     dos::ByteFile file;
     // Read into a buffer first: a key file too short for the whole key must
@@ -81,23 +80,25 @@ void loadKeyFile(const std::string& name) {
         // loader keeps those of the map's own key.
         for (TileDefinition& t : key)
             if (t.name.length > 15) t.name.length = 15;
-        map.tileKey = key;
+        doc.tileKey = key;
         // An older key file ends after the key: the current libraries stay.
         std::string library;
         if (readLibraryName(file, library))
-            loadNamedLibrary(library, loadForegroundSearching, installBuiltInSymbols, map.foregroundLibraryName,
-                             keyLoadedForeground);
+            loadNamedLibrary(
+                library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
+                installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground);
         if (readLibraryName(file, library))
-            loadNamedLibrary(library, loadFillSearching, installBuiltInFillPatterns, map.fillLibraryName,
-                             keyLoadedFill);
+            loadNamedLibrary(
+                library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
+                installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill);
     }
     file.close();
-    if (!libraryLoadFailed) map.keyFileName = fileName;
-    RemoveBox();
+    if (!libraryLoadFailed) doc.keyFileName = fileName;
+    progress.finished();
 }
 
-std::array<std::string, 7> keySearchNames(const std::string& name) {
-    const std::string& m = map.mapName;
+std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
+    const std::string& m = doc.mapName;
     const std::string e = dos::paramStr(0);
     const std::string base = searchBase(name);
     return {name,
@@ -109,19 +110,11 @@ std::array<std::string, 7> keySearchNames(const std::string& name) {
             searchDir(e) + searchBase(m)};
 }
 
-void loadKeyFileSearching(const std::string& name) {
-    for (const std::string& candidate : keySearchNames(name)) {
-        loadKeyFile(candidate);
+void loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    for (const std::string& candidate : keySearchNames(doc, name)) {
+        loadKeyFile(doc, candidate, progress);
         if (!libraryLoadFailed) return;
     }
-}
-
-void loadKeyfileAction() {
-    std::string name;
-    int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
-    PickFile(name, "*.kok", status);
-    if (status == 0) loadKeyFile(name);
 }
 
 void resetKeyFile() {

@@ -4,9 +4,7 @@
 
 #include "dos/dos.h"
 #include "dos/files.h"
-#include "gui/message_box.h"
 #include "mapdata/key_file.h"
-#include "picker/pick_file.h"
 
 namespace kv {
 
@@ -34,48 +32,41 @@ bool readImage(const std::string& fileName, void* table, uint32_t size) {
 }
 
 void loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
-                 std::string& libraryName) {
+                 std::string& libraryName, const ReadProgress& progress) {
     const std::string fileName = libraryFileName(name, ext);
     libraryLoadFailed = false;
-    ShowPleaseWait(message);
+    progress.started(message);
     if (readImage(fileName, table, size))
         libraryName = fileName;
     else
         libraryLoadFailed = true;
-    RemoveBox();
+    progress.finished();
 }
 
-void loadSearching(const std::string& name, const std::string& ext, void (*load)(const std::string&),
-                   void (*builtIn)()) {
-    for (const std::string& candidate : librarySearchNames(name, ext)) {
-        load(candidate);
+void loadSearching(MapData& doc, const std::string& name, const std::string& ext,
+                   void (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(),
+                   const ReadProgress& progress) {
+    for (const std::string& candidate : librarySearchNames(doc, name, ext)) {
+        load(doc, candidate, progress);
         if (!libraryLoadFailed) return;
     }
     builtIn();
     libraryLoadFailed = true;
 }
 
-void pickAndLoad(const char* mask, void (*load)(const std::string&)) {
-    std::string name;
-    int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
-    PickFile(name, mask, status);
-    if (status == 0) load(name);
-}
-
 }  // namespace
 
-void loadFillLibrary(const std::string& name) {
-    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(), kFillLibraryBytes, map.fillLibraryName);
+void loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(), kFillLibraryBytes, doc.fillLibraryName, progress);
 }
 
-void loadForegroundLibrary(const std::string& name) {
-    loadLibrary(name, ".kof", "Loading fg data", &ForegroundSet, kForegroundLibraryBytes,
-                map.foregroundLibraryName);
+void loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    loadLibrary(name, ".kof", "Loading fg data", &ForegroundSet, kForegroundLibraryBytes, doc.foregroundLibraryName,
+                progress);
 }
 
-std::array<std::string, 8> librarySearchNames(const std::string& name, const std::string& ext) {
-    const std::string& m = map.mapName;
+std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::string& name, const std::string& ext) {
+    const std::string& m = doc.mapName;
     const std::string e = dos::paramStr(0);
     const std::string base = searchBase(name);
     return {name,
@@ -88,12 +79,12 @@ std::array<std::string, 8> librarySearchNames(const std::string& name, const std
             searchDir(e) + "default"};
 }
 
-void loadFillSearching(const std::string& name) {
-    loadSearching(name, ".kob", loadFillLibrary, installBuiltInFillPatterns);
+void loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
 }
 
-void loadForegroundSearching(const std::string& name) {
-    loadSearching(name, ".kof", loadForegroundLibrary, installBuiltInSymbols);
+void loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
 }
 
 void installBuiltInFillPatterns() {
@@ -113,10 +104,6 @@ void setBuiltInForegroundNames() {
     const auto& names = builtInSymbolNames();
     for (int n = 1; n <= kBuiltInSymbols; ++n) foregroundNames[static_cast<size_t>(n)].set(names[static_cast<size_t>(n - 1)]);
 }
-
-void loadFillpatternsAction() { pickAndLoad("*.kob", loadFillLibrary); }
-
-void loadForegroundsAction() { pickAndLoad("*.kof", loadForegroundLibrary); }
 
 void resetLibraries() {
     installBuiltInFillPatterns();

@@ -59,6 +59,9 @@ struct MapData {
     int16_t noteCount = 0;
     PString<60>* notes = nullptr;     // entries 1..maxNoteEntries (index 0 unused)
     int16_t bigNoteCount = 0;
+    // Whether the big-notes file was found; set at start-up, and by the
+    // reader for every map that has big notes.
+    bool bigNotesAvailable = true;
     std::array<PString<8>, 5> edgeLinks{};
 
     // The grid kind as stored (1 square, 2..5 the hexagon arrangements); a

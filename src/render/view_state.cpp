@@ -8,6 +8,12 @@ namespace kv {
 ViewState view;
 LocationShape shape;
 
+uint8_t notesPreference = 1;
+uint8_t bigNotesPreference = 1;
+uint8_t roadWidthPreference = 1;
+uint8_t riverWidthPreference = 1;
+uint8_t monoPreference = 0;
+
 int16_t columnScale() { return GraphDriver == graph::CGA ? 2 : 1; }
 
 void resetViewState() {

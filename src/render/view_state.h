@@ -29,6 +29,14 @@ struct ViewState {
 
 extern ViewState view;
 
+// The display preferences of the settings: 0 = not given, 1 = ON / WIDE,
+// 2 = OFF / NARROW. Whoever loads a map applies them after every load.
+extern uint8_t notesPreference;       // ONSCREENNOTES
+extern uint8_t bigNotesPreference;    // DISPLAYBIGNOTES
+extern uint8_t roadWidthPreference;   // ROADWIDTH
+extern uint8_t riverWidthPreference;  // RIVERWIDTH
+extern uint8_t monoPreference;        // MONOMODE
+
 // Horizontal cell measures are multiplied by this: 2 with the CGA driver
 // (GraphDriver 1), whose 640 x 200 pixels are about twice as tall as wide;
 // 1 with every other driver.

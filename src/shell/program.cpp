@@ -12,13 +12,14 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "switches/switches.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 
 void loadDefaultLibraries() {
-    loadForegroundLibrary("KORMAP.KOF");
+    loadForegroundLibrary(map, "KORMAP.KOF", boxProgress());
     if (libraryLoadFailed) installBuiltInSymbols();
-    loadFillLibrary("KORMAP.KOB");
+    loadFillLibrary(map, "KORMAP.KOB", boxProgress());
     if (libraryLoadFailed) installBuiltInFillPatterns();
 }
 

@@ -15,11 +15,6 @@
 
 namespace kv {
 
-uint8_t notesPreference = 1;
-uint8_t bigNotesPreference = 1;
-uint8_t roadWidthPreference = 1;
-uint8_t riverWidthPreference = 1;
-uint8_t monoPreference = 0;
 int32_t notesSetting = 0, linksSetting = 0;
 PrintSettings printSettings;
 

@@ -8,15 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace kv {
+#include "render/view_state.h"  // the display preferences the settings set
 
-// Preferences: 0 = not given, 1 = ON / WIDE, 2 = OFF / NARROW. The map
-// loader applies them to the view after every load.
-extern uint8_t notesPreference;       // ONSCREENNOTES
-extern uint8_t bigNotesPreference;    // DISPLAYBIGNOTES
-extern uint8_t roadWidthPreference;   // ROADWIDTH
-extern uint8_t riverWidthPreference;  // RIVERWIDTH
-extern uint8_t monoPreference;        // MONOMODE
+namespace kv {
 
 // Capacities from NOTES (or N) and LINKS (or L): 1 to 32767, 0 = not given.
 extern int32_t notesSetting, linksSetting;

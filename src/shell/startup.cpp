@@ -27,11 +27,13 @@
 #include "render/map_mode.h"
 #include "render/paint.h"
 #include "render/view_state.h"
+#include "shell/map_actions.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "switches/switches.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
+#include "viewer/open_map.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 
@@ -200,7 +202,7 @@ void startUp() {
 
     view.fullSizeNotes = false;
     view.bigNotesOn = true;
-    bigNotesAvailable = true;
+    map.bigNotesAvailable = true;
     workOutCapacities();
 
     clearMap();

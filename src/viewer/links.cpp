@@ -8,10 +8,10 @@
 #include "gui/text_entry.h"
 #include "input/pointer.h"
 #include "mapdata/map_data.h"
-#include "mapdata/map_loader.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
 #include "switches/switches.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 

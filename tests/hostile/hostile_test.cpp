@@ -401,7 +401,7 @@ TEST_F(HostileKeyTest, ShortAndOverlongKeyFiles) {
         map = MapData{};
         map.tileKey[5].name.set("Own");
         c->addFile("WORK/K.kok", key.substr(0, cut));
-        loadKeyFile("K");
+        loadKeyFile(map, "K");
         EXPECT_EQ(map.tileKey[5].name.str(), cut >= 2020 ? "Keyed" : "Own");
         EXPECT_EQ(libraryLoadFailed, cut < 2020);
     }
@@ -409,7 +409,7 @@ TEST_F(HostileKeyTest, ShortAndOverlongKeyFiles) {
     std::string bad = key;
     bad[5 * 20] = static_cast<char>(255);
     c->addFile("WORK/K.kok", bad);
-    loadKeyFile("K");
+    loadKeyFile(map, "K");
     EXPECT_EQ(map.tileKey[5].name.length, 15);
     EXPECT_EQ(map.tileKey[5].name.str().substr(0, 5), "Keyed");
 }
@@ -433,7 +433,7 @@ TEST_F(HostileMapTest, BigNotesFileShorterThanItsRecords) {
         addRaw("B.kon", good.substr(0, size));
         map.mapName = "B";
         map.bigNoteCount = 4;
-        bigNotesAvailable = true;
+        map.bigNotesAvailable = true;
         for (uint16_t k = 1; k <= 4; ++k) {
             readBigNote(k);
             for (size_t j = 1; j <= 6; ++j) {

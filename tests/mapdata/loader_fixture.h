@@ -27,7 +27,9 @@
 #include "mapdata/map_loader.h"
 #include "picker/pick_file.h"
 #include "render/view_state.h"
+#include "shell/map_actions.h"
 #include "shell/settings.h"
+#include "viewer/open_map.h"
 
 namespace kv::mapdata::test {
 

@@ -121,7 +121,7 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     EXPECT_EQ(map.caption, "Demo");
     EXPECT_EQ(map.bigNoteCount, 2);
     EXPECT_EQ(map.defaultTile, 9);
-    EXPECT_TRUE(bigNotesAvailable);
+    EXPECT_TRUE(map.bigNotesAvailable);
 
     // The view is fitted, and the loader's flags are as a completed load leaves them.
     EXPECT_EQ(view.originColumn, 1);
@@ -460,17 +460,17 @@ TEST_F(MapLoaderTest, BigNotesFileIsLookedForBesideTheMap) {
     addFiles("map B 1 1\nbignotecount 3\n", "MAPS/");
     addFiles("map Z 1 1\n", "MAPS/");
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_FALSE(bigNotesAvailable);
+    EXPECT_FALSE(map.bigNotesAvailable);
     EXPECT_EQ(messages(), std::vector{boxed("The .KON file cannot be found. Big notes are disabled")});
     EXPECT_EQ(map.mapName, "C:\\MAPS\\B") << "the map loads all the same";
 
     loadMap("C:\\MAPS\\Z.KOM");
-    EXPECT_FALSE(bigNotesAvailable) << "a map without big notes leaves the flag";
+    EXPECT_FALSE(map.bigNotesAvailable) << "a map without big notes leaves the flag";
 
     addFiles("bignotes B\nrecords 3\n", "MAPS/");
     messages().clear();
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_TRUE(bigNotesAvailable);
+    EXPECT_TRUE(map.bigNotesAvailable);
     EXPECT_TRUE(messages().empty());
 }
 

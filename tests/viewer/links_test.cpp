@@ -27,6 +27,7 @@
 #include "render/view_state.h"
 #include "shell/settings.h"
 #include "viewer/links.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 namespace {

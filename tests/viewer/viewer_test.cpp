@@ -34,6 +34,7 @@
 #include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
+#include "viewer/open_map.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 
@@ -220,7 +221,7 @@ TEST_F(ViewerTest, LocationInformationJoinsNoteTileAndLink) {
     };
     for (const Case& c : cases) EXPECT_EQ(locationInfoText(c.column, c.row), c.text) << c.column << "," << c.row;
 
-    bigNotesAvailable = false;  // the big-notes file could not be found
+    map.bigNotesAvailable = false;  // the big-notes file could not be found
     EXPECT_EQ(locationInfoText(4, 2), "*B*  - Hills");
 }
 
