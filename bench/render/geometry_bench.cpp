@@ -40,9 +40,8 @@ void LayOutWholeView(benchmark::State& state) {
         int32_t sum = 0;
         for (int16_t i = 1; i <= columns; ++i)
             for (int16_t j = 1; j <= rows; ++j) {
-                kv::computeLocationShape(i, j);
-                kv::computeEdgeMidpoints();
-                sum += kv::shape.centre.x + kv::shape.edgeMidpoints[1].y;
+                const kv::LocationShape shape = kv::locationShape(i, j);
+                sum += shape.centre.x + shape.edgeMidpoints[1].y;
             }
         benchmark::DoNotOptimize(sum);
     }

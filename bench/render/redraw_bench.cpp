@@ -147,15 +147,8 @@ void RedrawAsRectangles(benchmark::State& state) {
     std::vector<Box> boxes;
     for (int16_t i = 1; i <= kv::view.visibleColumns; ++i)
         for (int16_t j = 1; j <= kv::view.visibleRows; ++j) {
-            kv::computeLocationShape(i, j);
-            Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-            for (int c = 0; c < kv::shape.cornerCount; ++c) {
-                box.l = std::min(box.l, kv::shape.corners[c].x);
-                box.t = std::min(box.t, kv::shape.corners[c].y);
-                box.r = std::max(box.r, kv::shape.corners[c].x);
-                box.b = std::max(box.b, kv::shape.corners[c].y);
-            }
-            boxes.push_back(box);
+            const kv::LocationShape shape = kv::locationShape(i, j);
+            boxes.push_back({shape.topLeft.x, shape.topLeft.y, shape.bottomRight.x, shape.bottomRight.y});
         }
     kv::graph::SetFillStyle(kv::graph::SolidFill, 2);
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
+#include "render/notes.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
 
@@ -38,9 +39,6 @@ constexpr int64_t kMaxSide = kMaxPictureSide;
 // A canvas of about this size a side or less (64 MB of colour numbers).
 constexpr int kCanvasTarget = 8192;
 constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
-
-bool hexagonRows(uint8_t kind) { return kind == 2 || kind == 4; }
-bool hexagonColumns(uint8_t kind) { return kind == 3 || kind == 5; }
 
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
@@ -116,62 +114,39 @@ std::vector<Span> planAxis(const Axis& a, int piece) {
     return spans;
 }
 
-// How far the texts the redraw may write reach from their anchor: every note
-// shown on the map and the grid labels, at every size they may be drawn at.
-struct TextReach {
-    int x = 0, y = 0;
-};
-
-TextReach textReach() {
-    std::vector<std::string> texts = {"*BIG*", "#*BIG*", "88888", "WW", "-8888"};
-    const int notes = std::min<int>(map.noteCount, map.maxNoteEntries);
-    for (int i = 1; map.notes != nullptr && i <= notes; ++i) {
-        const std::string note = map.notes[i].str();
-        if (note.empty()) continue;
-        texts.push_back(note);
-        texts.push_back(note.substr(1));
-    }
-    g::TextSettingsType saved;
-    g::GetTextSettings(saved);
-    TextReach r;
-    const int largest = std::max<int>(9, view.noteTextSize);
-    for (int size = 1; size <= largest; ++size) {
-        g::SetTextStyle(g::SmallFont, g::HorizDir, static_cast<uint16_t>(size));
-        for (const std::string& t : texts) {
-            r.x = std::max<int>(r.x, g::TextWidth(t) / 2 + 4);
-            r.y = std::max<int>(r.y, g::TextHeight(t) + 4);
-        }
-    }
-    g::SetTextStyle(saved.font, saved.direction, saved.charSize);
-    g::SetTextJustify(saved.horiz, saved.vert);
-    return r;
-}
-
 struct Plan {
     Axis columns, rows;
 };
 
+// The view a whole picture is drawn at: magnification `mag`, origin (1, 1).
+ViewState viewAt(int mag) {
+    ViewState v = view;
+    v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
+    v.originColumn = v.originRow = 1;
+    return v;
+}
+
 Plan planFor(int mag) {
-    const uint8_t kind = effectiveGridKind();
-    const int c = mag * columnScale(), m = mag;
+    const GridLayout layout(map, viewAt(mag));
     Plan p;
     p.columns.count = map.width;
-    p.columns.pitch = 10 * c;
-    p.columns.layoutPitch = 11 * c;  // with CGA the layout halves the count again
+    p.columns.pitch = layout.columnPitch();
+    p.columns.layoutPitch = layout.columnLayoutPitch();
     p.columns.start = kGridLeft;
-    p.columns.reach = hexagonRows(kind) ? 5 * c : hexagonColumns(kind) ? 2 * c : 0;
+    p.columns.reach = layout.columnReach();
     p.rows.count = map.height;
-    p.rows.pitch = hexagonRows(kind) ? 7 * m : 10 * m;
-    p.rows.layoutPitch = hexagonRows(kind) ? 8 * m : 11 * m;
+    p.rows.pitch = layout.rowPitch();
+    p.rows.layoutPitch = layout.rowLayoutPitch();
     p.rows.start = kGridTop;
-    p.rows.reach = hexagonRows(kind) ? 3 * m : hexagonColumns(kind) ? 5 * m : 0;
+    p.rows.reach = layout.rowReach();
     return p;
 }
 
 void addMargins(Plan& p, int mag) {
-    const TextReach t = textReach();
-    p.columns.marginPx = t.x + 4 * p.columns.pitch;
-    p.rows.marginPx = t.y + 3 * mag + 4 * p.rows.pitch;
+    const ViewState v = viewAt(mag);
+    const DrawingReach reach = drawingReach(map, v, GridLayout(map, v));
+    p.columns.marginPx = reach.x;
+    p.rows.marginPx = reach.y;
     for (Axis* a : {&p.columns, &p.rows})
         a->marginLocations = (a->marginPx + a->pitch - 1) / a->pitch + 2;
 }
@@ -214,17 +189,14 @@ bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, Image* ou
         *error = "a piece of the picture would need a canvas of " + sizeText(width, height);
         return false;
     }
-    if (!g::SetCanvasSize(static_cast<int>(width), static_cast<int>(height))) {
-        *error = "the graphics library refused a canvas of " + sizeText(width, height);
-        return false;
-    }
     view.originColumn = static_cast<uint16_t>(cs.origin);
     view.originRow = static_cast<uint16_t>(rs.origin);
     view.magnificationX = view.magnificationY = static_cast<int16_t>(mag);
-    machine().clearKeys();
-    redrawMap();
-    // A key arriving meanwhile would have stopped the redraw half-way.
-    if (machine().keysBuffered() != 0 || view.originColumn != cs.origin || view.originRow != rs.origin ||
+    if (!redrawMap(map, view, Surface::canvas(static_cast<int>(width), static_cast<int>(height)), nullptr)) {
+        *error = "the graphics library refused a canvas of " + sizeText(width, height);
+        return false;
+    }
+    if (view.originColumn != cs.origin || view.originRow != rs.origin ||
         view.originColumn + view.visibleColumns - 1 < std::min(cs.last + 1, p.columns.count) ||
         view.originRow + view.visibleRows - 1 < std::min(rs.last + 1, p.rows.count)) {
         *error = "the map could not be drawn in one go";
@@ -251,8 +223,8 @@ int fittedMagnification() { return view.magnificationX; }
 namespace detail {
 
 PictureSize pictureSize(int mag) {
-    const Plan p = planFor(mag);
-    return {p.columns.pictureSize(), p.rows.pictureSize()};
+    const GridLayout layout(map, viewAt(mag));
+    return {layout.pictureWidth(map.width), layout.pictureHeight(map.height)};
 }
 
 bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {

@@ -87,12 +87,25 @@ struct MapData {
     // Fixed at start-up and never changed; the layers and tables hold one
     // element more than these, for the unused element 0.
     uint16_t maxLocations = 0, maxNoteEntries = 0, maxLinkEntries = 0;
+
+    // Note (link) `ref` of the table, or nullptr when the reference names
+    // no entry of it (the reader repairs such references; this keeps a stray
+    // one from reading past the table). Big-note references name none.
+    const PString<60>* note(uint32_t ref) const {
+        if (ref < 1 || notes == nullptr || noteCount < 0 || ref > uint32_t(noteCount) || ref > maxNoteEntries) return nullptr;
+        return &notes[ref];
+    }
+    const PString<8>* linkName(uint32_t ref) const {
+        if (ref < 1 || linkNames == nullptr || ref > linkCount || ref > maxLinkEntries) return nullptr;
+        return &linkNames[ref];
+    }
 };
 
 extern MapData map;
 
 // The element of every layer that holds column x, row y (both from 1).
-inline int32_t locationIndex(int32_t x, int32_t y) { return (y - 1) * int32_t{map.width} + x; }
+inline int32_t locationIndex(const MapData& doc, int32_t x, int32_t y) { return (y - 1) * int32_t{doc.width} + x; }
+inline int32_t locationIndex(int32_t x, int32_t y) { return locationIndex(map, x, y); }
 
 // Obtains the eight layers and the note and link tables from the DOS heap
 // for the capacities in `map` (giving back any it obtained before) and sets

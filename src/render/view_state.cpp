@@ -6,7 +6,6 @@
 namespace kv {
 
 ViewState view;
-LocationShape shape;
 
 uint8_t notesPreference = 1;
 uint8_t bigNotesPreference = 1;
@@ -18,7 +17,6 @@ int16_t columnScale() { return GraphDriver == graph::CGA ? 2 : 1; }
 
 void resetViewState() {
     view = ViewState{};
-    shape = LocationShape{};
 }
 
 }  // namespace kv

@@ -1,5 +1,4 @@
-// What part of the map is on screen and how it is drawn, and the shape of
-// the location laid out last.
+// What part of the map is on screen and how it is drawn.
 #pragma once
 
 #include <cstdint>
@@ -47,14 +46,16 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
+// A location as laid out on the screen. Midpoint k lies between corner k
+// and corner k + 1 (the last corner pairs with corner 0); the bounding box
+// is the corners' least and greatest coordinates.
 struct LocationShape {
     uint8_t cornerCount = 4;
     ScreenPoint corners[6];
     ScreenPoint centre;
     ScreenPoint edgeMidpoints[6];
+    ScreenPoint topLeft, bottomRight;
 };
-
-extern LocationShape shape;
 
 // Back to the program-start values.
 void resetViewState();

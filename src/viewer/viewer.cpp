@@ -99,10 +99,9 @@ void repaintLocation(MapLocation at, bool withFeatures) {
     paintLocation(at.column, at.row);
     if (withFeatures) {
         drawNote(at.column, at.row);
-        computeLocationShape(at.column, at.row);
-        const ScreenPoint centre = shape.centre;
-        drawRoads(at.column, at.row, centre);
-        drawRivers(at.column, at.row, centre);
+        const LocationShape shape = locationShape(at.column, at.row);
+        drawRoads(at.column, at.row, shape);
+        drawRivers(at.column, at.row, shape);
     }
     g::SetViewPort(0, 0, g::GetMaxX(), g::GetMaxY(), g::ClipOn);
     showPointer();

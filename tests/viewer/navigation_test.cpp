@@ -159,7 +159,7 @@ protected:
 
     // The pointer on the centre of a drawn location.
     static void pointAt(int16_t column, int16_t row) {
-        computeLocationShape(column, row);
+        const LocationShape shape = locationShape(column, row);
         pointer.x = shape.centre.x;
         pointer.y = shape.centre.y;
     }

@@ -153,7 +153,7 @@ protected:
         machine().mouse.buttons = buttons;
     }
     static ScreenPoint centreOf(int16_t column, int16_t row) {
-        computeLocationShape(column, row);
+        const LocationShape shape = locationShape(column, row);
         return shape.centre;
     }
     static void mouseOver(int16_t column, int16_t row, uint16_t buttons = 0) {
