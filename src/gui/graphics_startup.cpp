@@ -99,10 +99,12 @@ int16_t InitGraphics() {
     return result;
 }
 
-int16_t SetProgramFill(int16_t fill, uint16_t colour) {
+int16_t SetProgramFill(int16_t fill, uint16_t colour) { return SetProgramFill(FillPatternSet.data(), fill, colour); }
+
+int16_t SetProgramFill(const g::FillPatternType* patterns, int16_t fill, uint16_t colour) {
     colour = std::min(colour, g::GetMaxColor());
     if (fill < kFirstUserFill || fill > kLastUserFill) return fill;
-    g::SetFillPattern(FillPatternSet[static_cast<size_t>(fill)], colour);
+    g::SetFillPattern(patterns[fill], colour);
     return 0;
 }
 

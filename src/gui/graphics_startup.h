@@ -51,6 +51,8 @@ int16_t InitGraphics();
 // GetMaxColor) and give 0; any other number changes nothing and comes back,
 // for the caller to hand to SetFillStyle.
 int16_t SetProgramFill(int16_t fill, uint16_t colour);
+// The same with the patterns of another table laid out as FillPatternSet.
+int16_t SetProgramFill(const graph::FillPatternType* patterns, int16_t fill, uint16_t colour);
 
 // Palette fades of one colour number over 64 steps of `delayMs` (0 or
 // less: no pause): each component rises to (or falls from) its

@@ -32,13 +32,13 @@ bool readLibraryName(dos::ByteFile& file, std::string& name) {
 // Loads the library a key file names with `search`; a library found
 // nowhere has left the built-in contents, which still counts as loaded.
 template <typename Search>
-void loadNamedLibrary(const std::string& name, Search search, void (*builtIn)(), std::string& libraryName,
-                      bool& keyLoaded) {
+void loadNamedLibrary(MapData& doc, const std::string& name, Search search, void (*builtIn)(MapData&),
+                      std::string& libraryName, bool& keyLoaded) {
     keyLoaded = false;
     search(name);
     if (libraryLoadFailed) {
         libraryLoadFailed = false;
-        builtIn();
+        builtIn(doc);
     } else {
         libraryName = name;
         keyLoaded = true;
@@ -85,11 +85,11 @@ void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
         std::string library;
         if (readLibraryName(file, library))
             loadNamedLibrary(
-                library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
+                doc, library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
                 installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground);
         if (readLibraryName(file, library))
             loadNamedLibrary(
-                library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
+                doc, library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
                 installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill);
     }
     file.close();

@@ -94,9 +94,11 @@ void loadForegroundSearching(MapData& doc, const std::string& name, const ReadPr
 // --- built-in contents --------------------------------------------------------
 
 // All 37 patterns zero, then patterns 12..24 given their built-in rows.
-void installBuiltInFillPatterns();
+void installBuiltInFillPatterns(MapData& doc);
+inline void installBuiltInFillPatterns() { installBuiltInFillPatterns(map); }
 // The whole table zero, then symbols 1..40 drawn; 41..81 stay empty.
-void installBuiltInSymbols();
+void installBuiltInSymbols(MapData& doc);
+inline void installBuiltInSymbols() { installBuiltInSymbols(map); }
 // Clears the 80 foreground names and sets the 40 built-in ones.
 void setBuiltInForegroundNames();
 
