@@ -21,7 +21,8 @@ int exportMap() {
     std::string error, dosPath;
     if (!startProgram(&error)) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
-    if (!loadMapQuietly(dosPath, &error)) {
+    ToolMap m;
+    if (!m.read(dosPath, &error)) {
         // Named as the user named it rather than by its DOS path.
         if (error.rfind(dosPath + ": ", 0) == 0) error.erase(0, dosPath.size() + 2);
         return complain(o.toolMap + ": " + error);
@@ -29,9 +30,9 @@ int exportMap() {
     PictureFile file(o.out);
     if (!file.reserve(&error)) return complain(error);
 
-    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    const int mag = o.mag != 0 ? o.mag : m.view.magnificationX;
     Image picture;
-    if (!drawWholeMap(mag, &picture, &error)) return complain(o.toolMap + ": " + error);
+    if (!drawWholeMap(m.doc, m.view, mag, &picture, &error)) return complain(o.toolMap + ": " + error);
     if (!file.write(picture, &error)) return complain(error);
     std::cout << o.out << ": " << picture.width << " x " << picture.height << " pixels, magnification " << mag
               << "\n";

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graph/graph.h"
-#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
@@ -119,15 +118,15 @@ struct Plan {
 };
 
 // The view a whole picture is drawn at: magnification `mag`, origin (1, 1).
-ViewState viewAt(int mag) {
+ViewState viewAt(const ViewState& view, int mag) {
     ViewState v = view;
     v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
     v.originColumn = v.originRow = 1;
     return v;
 }
 
-Plan planFor(int mag) {
-    const GridLayout layout(map, viewAt(mag));
+Plan planFor(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
     Plan p;
     p.columns.count = map.width;
     p.columns.pitch = layout.columnPitch();
@@ -142,8 +141,8 @@ Plan planFor(int mag) {
     return p;
 }
 
-void addMargins(Plan& p, int mag) {
-    const ViewState v = viewAt(mag);
+void addMargins(const MapData& map, const ViewState& view, Plan& p, int mag) {
+    const ViewState v = viewAt(view, mag);
     const DrawingReach reach = drawingReach(map, v, GridLayout(map, v));
     p.columns.marginPx = reach.x;
     p.rows.marginPx = reach.y;
@@ -151,31 +150,21 @@ void addMargins(Plan& p, int mag) {
         a->marginLocations = (a->marginPx + a->pitch - 1) / a->pitch + 2;
 }
 
-// What a picture run changes and puts back: the view, the pointer, and the
-// screen's mode (a canvas is left for the mode's own size, and text mode
-// again when the program was in it).
-class Restorer {
+// What a picture run changes and puts back: the screen's mode (a canvas is
+// left for the mode's own size, and text mode again when the program was in
+// it).
+class ModeRestorer {
 public:
-    Restorer() : view_(view), pointer_(pointer), graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {
-        // The redraw hides and shows the pointer: nothing of it may land in
-        // the picture.
-        pointer.programDrawn = false;
-        pointer.mousePresent = false;
-        pointer.textScreen = true;
-    }
-    ~Restorer() {
+    ModeRestorer() : graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {}
+    ~ModeRestorer() {
         g::SetGraphMode(mode_);
         if (!graphics_) g::RestoreCrtMode();
         machine().video.frame.shrink_to_fit();
-        view = view_;
-        pointer = pointer_;
     }
-    Restorer(const Restorer&) = delete;
-    Restorer& operator=(const Restorer&) = delete;
+    ModeRestorer(const ModeRestorer&) = delete;
+    ModeRestorer& operator=(const ModeRestorer&) = delete;
 
 private:
-    ViewState view_;
-    PointerState pointer_;
     bool graphics_;
     int16_t mode_;
 };
@@ -183,7 +172,8 @@ private:
 std::string sizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
 
 // Redraws the map on a canvas for one piece and copies the piece into `out`.
-bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, Image* out, std::string* error) {
+bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& rs, const Plan& p, int mag, Image* out,
+               std::string* error) {
     const int64_t width = cs.area + view.panelWidth + 1, height = rs.area + kMessageLineHeight + 1;
     if (width > kCanvasLimit || height > kCanvasLimit) {
         *error = "a piece of the picture would need a canvas of " + sizeText(width, height);
@@ -222,12 +212,15 @@ int fittedMagnification() { return view.magnificationX; }
 
 namespace detail {
 
-PictureSize pictureSize(int mag) {
-    const GridLayout layout(map, viewAt(mag));
+PictureSize pictureSize(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
     return {layout.pictureWidth(map.width), layout.pictureHeight(map.height)};
 }
 
-bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {
+PictureSize pictureSize(int mag) { return pictureSize(map, view, mag); }
+
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, Image* out,
+                          std::string* error) {
     if (map.mapName.empty() || map.width < 1 || map.height < 1) {
         *error = "no map is loaded";
         return false;
@@ -236,7 +229,7 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* er
         *error = "the magnification must be 1 to 10";
         return false;
     }
-    const PictureSize size = pictureSize(mag);
+    const PictureSize size = pictureSize(map, view, mag);
     if (size.width > kMaxSide || size.height > kMaxSide || size.width * size.height > kMaxPixels) {
         *error = "the picture would be " + sizeText(size.width, size.height) + " at magnification " +
                  std::to_string(mag) + ", more than the " + std::to_string(kMaxSide) + " pixels a side and " +
@@ -244,8 +237,8 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* er
         return false;
     }
 
-    Plan plan = planFor(mag);
-    addMargins(plan, mag);
+    Plan plan = planFor(map, view, mag);
+    addMargins(map, view, plan, mag);
     const std::vector<Span> columns = planAxis(plan.columns, pieces.columns);
     const std::vector<Span> rows = planAxis(plan.rows, pieces.rows);
 
@@ -254,19 +247,26 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* er
     picture.height = static_cast<int>(size.height);
     picture.pixels.assign(static_cast<size_t>(size.width * size.height), 0);
     {
-        Restorer restore;
+        ModeRestorer restore;
+        ViewState pieceView = view;  // each piece moves the origin; the caller's view stays
         for (const Span& cs : columns)
             for (const Span& rs : rows)
-                if (!drawPiece(cs, rs, plan, mag, &picture, error)) return false;
+                if (!drawPiece(map, pieceView, cs, rs, plan, mag, &picture, error)) return false;
     }
     *out = std::move(picture);
     return true;
 }
 
+bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, out, error);
+}
+
 }  // namespace detail
 
-bool drawWholeMap(int mag, Image* out, std::string* error) {
-    return detail::drawWholeMapInPieces(mag, {}, out, error);
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, Image* out, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, out, error);
 }
+
+bool drawWholeMap(int mag, Image* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
 
 }  // namespace kv::tools

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/screen_image.h"
+#include "mapdata/map_data.h"
+#include "render/view_state.h"
 
 namespace kv::tools {
 
@@ -14,12 +16,15 @@ namespace kv::tools {
 inline constexpr int64_t kMaxPictureSide = 65535;
 inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
 
-// The magnification a map opens at in the viewer (the loader's fit) — for the map loaded now.
+// The magnification the program's map opens at in the viewer (the loader's fit).
 int fittedMagnification();
 
-// Draws every location of the map loaded now (map, view as the loader left them) at
-// magnification `mag` (1..10) into `out`, origin at location (1,1). False with one line in
-// `error` (for example a picture too large).
+// Draws every location of `map` with the display settings of `view` at
+// magnification `mag` (1..10) into `out`, origin at location (1,1); `view`
+// itself is left as it was. False with one line in `error` (for example a
+// picture too large).
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, Image* out, std::string* error);
+// The same for the program's map and view.
 bool drawWholeMap(int mag, Image* out, std::string* error);
 
 }  // namespace kv::tools
@@ -34,14 +39,16 @@ struct PieceSize {
 
 // drawWholeMap with the pieces no larger than `pieces` (tests force small
 // ones; the picture is the same however it is cut).
-bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error);
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, Image* out,
+                          std::string* error);
+bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error);  // the program's
 
-// The picture's size at magnification `mag` for the map loaded now: the
-// grid with the screen's margins (20 pixels left, 10 above) and the same
-// again right of and below it.
+// The picture's size at magnification `mag`: the grid with the screen's
+// margins (20 pixels left, 10 above) and the same again right of and below it.
 struct PictureSize {
     int64_t width = 0, height = 0;
 };
-PictureSize pictureSize(int mag);
+PictureSize pictureSize(const MapData& map, const ViewState& view, int mag);
+PictureSize pictureSize(int mag);  // the program's map and view
 
 }  // namespace kv::tools::detail

@@ -141,24 +141,55 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
     return true;
 }
 
-bool loadMapQuietly(const std::string& dosPath, std::string* error) {
-    // As a person would: go to the map's folder, then load it.
+namespace {
+
+// As a person would: go to the map's folder, then read it.
+bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error) {
     const dos::PathParts parts = dos::fSplit(dosPath);
     if (!parts.dir.empty()) {
         std::string dir = parts.dir;
         if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
         dos::changeDir(dir);
     }
-    const MapReadResult read = readMap(map, dosPath, true);
+    const MapReadResult read = readMap(doc, dosPath, true);
     if (!read.loaded()) {
         std::string said;
         for (const std::string& m : read.messages) said += (said.empty() ? "" : " ") + oneLine(m);
         *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
         return false;
     }
-    settleLoadedMap();
+    settleLoadedMap(doc, view);
     return true;
 }
+
+}  // namespace
+
+bool loadMapQuietly(const std::string& dosPath, std::string* error) { return readInto(map, view, dosPath, error); }
+
+ToolMap::ToolMap() : view(kv::view), symbols_(ForegroundSet), fills_(FillPatternSet) {
+    doc.maxLocations = map.maxLocations;
+    doc.maxNoteEntries = map.maxNoteEntries;
+    doc.maxLinkEntries = map.maxLinkEntries;
+    const size_t locations = size_t{doc.maxLocations} + 1;
+    for (std::vector<uint8_t>& layer : layers_) layer.assign(locations, 0);
+    for (std::vector<uint16_t>& refs : refs_) refs.assign(locations, 0);
+    notes_.assign(size_t{doc.maxNoteEntries} + 1, PString<60>{});
+    links_.assign(size_t{doc.maxLinkEntries} + 1, PString<8>{});
+    doc.tile = layers_[0].data();
+    doc.foreground = layers_[1].data();
+    doc.modifier = layers_[2].data();
+    doc.roads = layers_[3].data();
+    doc.rivers = layers_[4].data();
+    doc.borders = layers_[5].data();
+    doc.linkRef = refs_[0].data();
+    doc.noteRef = refs_[1].data();
+    doc.notes = notes_.data();
+    doc.linkNames = links_.data();
+    doc.symbols = &symbols_;
+    doc.fills = fills_.data();
+}
+
+bool ToolMap::read(const std::string& dosPath, std::string* error) { return readInto(doc, view, dosPath, error); }
 
 int complain(const std::string& line) {
     std::cerr << "korview: " << line << std::endl;

@@ -9,6 +9,9 @@
 
 #include "common/screen_image.h"
 #include "machine/machine.h"
+#include "mapdata/libraries.h"
+#include "mapdata/map_data.h"
+#include "render/view_state.h"
 
 namespace kv::tools {
 
@@ -30,10 +33,35 @@ bool startProgram(std::string* error);
 // `error` when there is no such file.
 bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string* error);
 
-// Loads a map with the program's own loader (its key file, libraries and
-// big notes come with it). False when no map came out, with the program's
-// messages joined into `error` (or a plain line when it said nothing).
+// Loads a map with the program's own reader into the program's map (its key
+// file, libraries and big notes come with it) and settles the view on it as
+// the viewer would. False when no map came out, with the reader's messages
+// joined into `error` (or a plain line when it said nothing).
 bool loadMapQuietly(const std::string& dosPath, std::string* error);
+
+// A map of a tool's own: a document that keeps its layers, tables and
+// library tables here, with the program's capacities and, until a map is
+// read, the program's libraries; and the view the viewer would open it at.
+class ToolMap {
+public:
+    ToolMap();
+    ToolMap(const ToolMap&) = delete;
+    ToolMap& operator=(const ToolMap&) = delete;
+
+    // As loadMapQuietly, into this document and view.
+    bool read(const std::string& dosPath, std::string* error);
+
+    MapData doc;
+    ViewState view;
+
+private:
+    std::vector<uint8_t> layers_[6];
+    std::vector<uint16_t> refs_[2];
+    std::vector<PString<60>> notes_;
+    std::vector<PString<8>> links_;
+    ForegroundTable symbols_;
+    std::array<FillPattern, kLastUserFill + 1> fills_{};
+};
 
 // Writes "korview: LINE" on standard error; 2, a tool's status for it.
 int complain(const std::string& line);
