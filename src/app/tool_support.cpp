@@ -105,7 +105,7 @@ bool startProgram(std::string* error) {
     setBoxObserver(noteBox);
     try {
         startUp();
-        if (!resetMap()) throw RunEnded{0};
+        if (!resetMapAndView()) throw RunEnded{0};
         loadDefaultLibraries();
     } catch (const RunEnded&) {
         const std::string said = joinedLines(reported().programOutput);

@@ -27,7 +27,7 @@ void runMainProgram() {
     pointer.keyStep = 10;
     crt::hideCursor();
     showSplash();
-    if (!resetMap()) {
+    if (!resetMapAndView()) {
         // Start-up kept room for the blocks; only something holding on to
         // memory since then can take it.
         dos::writeLine("Insufficient free memory to run programme");

@@ -42,7 +42,6 @@ namespace kv {
 std::string programVersion;
 std::string graphicsDriverName;
 int32_t memoryReserve = kMemoryReserve;
-bool debugEnabled = false;
 
 namespace {
 
@@ -205,7 +204,7 @@ void startUp() {
     map.bigNotesAvailable = true;
     workOutCapacities();
 
-    clearMap();
+    clearMapAndView();
     map.labelOffsetX = map.labelOffsetY = 0;
     view.visibleColumns = view.visibleRows = 0;
     view.firstVisibleColumn = view.lastVisibleColumn = 0;

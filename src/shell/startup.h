@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/viewer.h"  // debugEnabled, which the start-up sets
+
 namespace kv {
 
 extern std::string programVersion;
 extern std::string graphicsDriverName;
 extern int32_t memoryReserve;  // heap kept free when the location capacity is worked out
-extern bool debugEnabled;
 
 inline constexpr int32_t kMemoryReserve = 25000;
 // The capacities never exceed these, whatever memory and the settings allow:

@@ -44,6 +44,26 @@ void settleLoadedMap(MapData& doc, ViewState& view) {
 
 void settleLoadedMap() { settleLoadedMap(map, view); }
 
+namespace {
+
+void noMapInView() {
+    view.notesOn = false;
+    view.redrawRequested = false;
+}
+
+}  // namespace
+
+bool resetMapAndView() {
+    const bool ok = resetMap();
+    noMapInView();
+    return ok;
+}
+
+void clearMapAndView() {
+    clearMap();
+    noMapInView();
+}
+
 void resetMapLoader() {
     loadFailed = false;
     reportOversize = true;

@@ -39,6 +39,11 @@ void loadMap(const std::string& fileName);
 void settleLoadedMap(MapData& doc, ViewState& view);
 void settleLoadedMap();  // the program's map and view
 
+// The map's blocks obtained anew (resetMap) or the empty map alone
+// (clearMap), and with no map the view shows no notes and asks for no redraw.
+bool resetMapAndView();
+void clearMapAndView();
+
 // The readers' slower steps shown as "Please Wait" boxes.
 ReadProgress boxProgress();
 

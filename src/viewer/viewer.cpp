@@ -21,7 +21,6 @@
 #include "render/paint.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/display_panel.h"
 #include "viewer/held_repeat.h"
@@ -30,6 +29,8 @@
 #include "viewer/readout.h"
 
 namespace kv {
+
+bool debugEnabled = false;
 
 bool hintRefresh = false;
 uint8_t modeLetterShown = 0;
