@@ -1,5 +1,6 @@
 #include "mapdata/key_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/dos.h"
@@ -98,16 +99,11 @@ void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
 }
 
 std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
-    const std::string& m = doc.mapName;
-    const std::string e = dos::paramStr(0);
-    const std::string base = searchBase(name);
-    return {name,
-            searchDir(m) + base,
-            base,
-            searchDir(e) + base,
-            searchStem(m) + ".kok",
-            searchBase(m) + ".kok",
-            searchDir(e) + searchBase(m)};
+    // The libraries' places with the key's extension, but for "default".
+    const std::array<std::string, 8> places = librarySearchNames(doc, name, ".kok");
+    std::array<std::string, 7> names;
+    std::copy(places.begin(), places.begin() + names.size(), names.begin());
+    return names;
 }
 
 void loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {

@@ -36,7 +36,8 @@ inline constexpr uint32_t kKeyFileBytes = kKeyBytes + 2 * 256;
 // name opened. No message of its own; `progress` hears of the read.
 void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
-// The names loadKeyFileSearching tries, in order: `name`, the map's
+// The names loadKeyFileSearching tries, in order: the first seven of the
+// library search (libraries.h) with the extension ".kok": `name`, the map's
 // directory, the current directory and the program's directory with the
 // bare name, the map's own name with ".kok", the bare map name, and the
 // program's directory with the bare map name.

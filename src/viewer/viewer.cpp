@@ -117,10 +117,8 @@ void setOrigin(uint16_t column, uint16_t row) {
 std::string noteText(uint16_t ref) {
     if (ref == 0) return {};
     if (ref < kBigNoteBase) {
-        // The loader repairs dangling references; an entry beyond the map's
-        // own notes is still never read.
-        if (map.notes == nullptr || ref > map.noteCount || ref > map.maxNoteEntries) return {};
-        return map.notes[ref].str();
+        const PString<60>* note = map.note(ref);
+        return note != nullptr ? note->str() : std::string();
     }
     readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
     return "*B* " + BigNoteBuffer[1].str();
@@ -132,8 +130,8 @@ std::string tileName(uint8_t tile) {
 }
 
 std::string linkName(uint16_t ref) {
-    if (ref == 0 || map.linkNames == nullptr || ref > map.linkCount || ref > map.maxLinkEntries) return {};
-    return map.linkNames[ref].str();
+    const PString<8>* link = map.linkName(ref);
+    return link != nullptr ? link->str() : std::string();
 }
 
 void showLocationInfo(MapLocation at) {
