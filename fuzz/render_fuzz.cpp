@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
 #include "machine/machine.h"
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.noteTextSize = (flags & 128) ? 6 : 4;
 
     const uint8_t storedKind = kv::map.gridKind;
+    // Each opening of graphics takes its buffers from the DOS heap, which the
+    // library forgets rather than frees when it is reset.
+    const kv::dos::Heap::Mark mark = kv::dos::heap().mark();
     for (const g::Adapter adapter : kAdapters) {
         openGraphics(adapter);
         for (const uint8_t kind : {storedKind, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{4}, uint8_t{5}}) {
@@ -91,5 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     kv::map.gridKind = storedKind;
+    g::resetGraph();
+    kv::dos::heap().release(mark);
     return 0;
 }
