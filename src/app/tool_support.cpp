@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "dos/dos.h"
-#include "gui/message_box.h"
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
 #include "shell/startup.h"
@@ -18,41 +17,18 @@ namespace kv::tools {
 
 namespace {
 
-struct Reported {
-    std::vector<std::string> messages;
-    std::string prompt;  // of the box up now
-    std::string programOutput;  // the program's standard output, kept from the tool's
-};
-
-Reported& reported() {
-    static Reported r;
-    return r;
-}
-
-void noteBox(const std::string& message, const std::string& prompt) {
-    Reported& r = reported();
-    r.prompt = prompt;
-    const size_t first = message.find_first_not_of(' ');
-    if (prompt == "Please Wait" || first == std::string::npos) return;
-    r.messages.push_back(message.substr(first, message.find_last_not_of(' ') + 1 - first));
-}
-
+// Nobody is at the keyboard of a tool run and nothing is shown: a virtual
+// clock, no sound, no screen. The tools start the program quietly and read
+// and draw maps without a box, so nothing waits for a key; should anything
+// come to wait all the same, the run ends (status 2) instead of hanging.
 class ToolBackend : public Backend {
 public:
     void pump(bool mayWait) override {
-        Machine& m = machine();
-        if (!mayWait || m.keysBuffered() != 0) {
+        if (!mayWait || machine().keysBuffered() != 0) {
             quiet_ = 0;
             return;
         }
-        // A box waits for a key: answer it once the program has settled.
-        if (BoxShownFlag && ++quiet_ >= 64) {
-            quiet_ = 0;
-            if (++answers_ > 64) throw RunEnded{2};
-            m.pushKey(reported().prompt == "Press Y or N" ? biosKey(0x31, 'n') : biosKey(0x01, 0x1B));
-        } else if (!BoxShownFlag && ++quiet_ > 50'000'000) {
-            throw RunEnded{2};  // waiting for a person who is not there
-        }
+        if (++quiet_ > 1'000'000) throw RunEnded{2};
     }
     void present() override {}
     uint64_t now() override { return clock_; }
@@ -62,7 +38,6 @@ public:
 private:
     uint64_t clock_ = 0;
     uint64_t quiet_ = 0;
-    int answers_ = 0;
 };
 
 // What the program wrote before it stopped, its lines joined into one
@@ -100,15 +75,17 @@ std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend
 bool startProgram(std::string* error) {
     Machine& m = machine();
     m.setBackend(makeToolBackend());
-    reported() = Reported{};
-    m.setStdoutSink(&reported().programOutput);
-    setBoxObserver(noteBox);
+    // The program's standard output (its bells, the lines it stops with)
+    // is kept from the tool's.
+    static std::string programOutput;
+    programOutput.clear();
+    m.setStdoutSink(&programOutput);
     try {
-        startUp();
+        startUpQuietly();
         if (!resetMapAndView()) throw RunEnded{0};
-        loadDefaultLibraries();
+        loadDefaultLibraries(ReadProgress{});
     } catch (const RunEnded&) {
-        const std::string said = joinedLines(reported().programOutput);
+        const std::string said = joinedLines(programOutput);
         *error = said.empty() ? "the program could not start" : said;
         return false;
     }
@@ -194,12 +171,6 @@ bool ToolMap::read(const std::string& dosPath, std::string* error) { return read
 int complain(const std::string& line) {
     std::cerr << "korview: " << line << std::endl;
     return 2;
-}
-
-std::vector<std::string> takeMessages() {
-    std::vector<std::string> out;
-    out.swap(reported().messages);
-    return out;
 }
 
 PictureFile::~PictureFile() {

@@ -15,15 +15,13 @@
 
 namespace kv::tools {
 
-// The backend of a tool run: a virtual clock, no sound, no screen. When the
-// program shows a box and waits, the box is answered as a person who only
-// reads it would (Esc; N to a yes/no question); a program that keeps waiting
-// ends the run with status 2.
+// The backend of a tool run: a virtual clock, no sound, no screen, nobody
+// at the keyboard; a program that waits for a key ends the run (status 2).
 std::unique_ptr<Backend> makeToolBackend();
 
-// Installs a machine with the tool backend on the DOS side the host options
-// set up, keeps the program's standard output (bells) away from the tool's,
-// and runs the program's start-up: graphics detection, memory, the settings,
+// Puts the tool backend on the machine the host options set up, keeps the
+// program's standard output away from the tool's, and runs the program's
+// start-up quietly (no boxes): graphics detection, memory, the settings,
 // the capacities, the map's blocks and the default libraries. False with one
 // line in `error` when the program would have stopped.
 bool startProgram(std::string* error);
@@ -65,9 +63,6 @@ private:
 
 // Writes "korview: LINE" on standard error; 2, a tool's status for it.
 int complain(const std::string& line);
-
-// The messages of the boxes the program showed since the last call.
-std::vector<std::string> takeMessages();
 
 // A tool's picture file. The picture is written beside FILE and takes its
 // name only once complete, so a failed run leaves nothing behind and an old

@@ -84,7 +84,7 @@ void RegisterBuiltInFonts() {
     registerFontOrStop(&g::SmallFontProc, "Small");
 }
 
-int16_t InitGraphics() {
+int16_t InitGraphics(bool quiet) {
     GraphDriver = g::Detect;
     if (hasSwitch("/C")) {
         forceDriver(g::CGA, g::CGAHi);
@@ -95,7 +95,8 @@ int16_t InitGraphics() {
     }
     const int16_t result = g::GraphResult();
     if (result == g::grOk) return 0;
-    ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver));
+    if (!quiet)
+        ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver));
     return result;
 }
 

@@ -16,12 +16,14 @@
 
 namespace kv {
 
-void loadDefaultLibraries() {
-    loadForegroundLibrary(map, "KORMAP.KOF", boxProgress());
+void loadDefaultLibraries(const ReadProgress& progress) {
+    loadForegroundLibrary(map, "KORMAP.KOF", progress);
     if (libraryLoadFailed) installBuiltInSymbols();
-    loadFillLibrary(map, "KORMAP.KOB", boxProgress());
+    loadFillLibrary(map, "KORMAP.KOB", progress);
     if (libraryLoadFailed) installBuiltInFillPatterns();
 }
+
+void loadDefaultLibraries() { loadDefaultLibraries(boxProgress()); }
 
 void runMainProgram() {
     pointer.keyStep = 10;

@@ -127,7 +127,7 @@ bool applySettingLine(const std::string& line) {
     return false;
 }
 
-uint16_t readSettingsFile(const std::string& fileName) {
+uint16_t readSettingsFile(const std::string& fileName, bool quiet) {
     dos::TextFile file;
     if (const int err = file.open(fileName)) return static_cast<uint16_t>(err);
     bool good = true;
@@ -137,11 +137,11 @@ uint16_t readSettingsFile(const std::string& fileName) {
         if (!applySettingLine(line) && (line.empty() || line.front() != '#')) good = false;
     }
     file.close();
-    if (!good) ShowError("Bad settings have been detected in your " + fileName + " file.");
+    if (!good && !quiet) ShowError("Bad settings have been detected in your " + fileName + " file.");
     return 0;
 }
 
-void readSettings() {
+void readSettings(bool quiet) {
     resetSettings();
     view.notesOn = true;
     view.bigNotesOn = true;
@@ -156,10 +156,10 @@ void readSettings() {
     // parameters the user typed still count.
     const std::string dir = settingsDirectory();
     if (!dir.empty() && fileExists(dir + "\\kormap.ini")) {
-        readSettingsFile(dir + "\\kormap.ini");
+        readSettingsFile(dir + "\\kormap.ini", quiet);
         const std::string program = dos::paramStr(0);
-        if (containsUpper(program, "KORPRINT")) readSettingsFile(dir + "\\korprint.ini");
-        if (containsUpper(program, "KORCONV")) readSettingsFile(dir + "\\korCONV.ini");
+        if (containsUpper(program, "KORPRINT")) readSettingsFile(dir + "\\korprint.ini", quiet);
+        if (containsUpper(program, "KORCONV")) readSettingsFile(dir + "\\korCONV.ini", quiet);
     }
 
     for (int i = 1; i <= dos::paramCount(); ++i) {

@@ -17,12 +17,13 @@ extern int32_t notesSetting, linksSetting;
 // Sets the defaults (the preferences and the view's display switches),
 // reads the settings file of the settings directory (KORMAP, else the
 // program's own directory) and then each command-line parameter as a
-// setting, a leading "/" dropped. A later value wins.
-void readSettings();
+// setting, a leading "/" dropped. A later value wins. With `quiet` nobody
+// is at the keyboard, and bad lines give no box.
+void readSettings(bool quiet = false);
 // Applies every line of `fileName`. 0 when it was read, else the DOS error
 // of opening it (and no message). Bad lines other than "#" comments give
 // one ShowError box once the whole file has been read; the good lines stay.
-uint16_t readSettingsFile(const std::string& fileName);
+uint16_t readSettingsFile(const std::string& fileName, bool quiet = false);
 // One KEY=VALUE line: stores what it sets; true when it was a valid setting.
 bool applySettingLine(const std::string& line);
 
