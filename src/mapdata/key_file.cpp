@@ -64,7 +64,7 @@ std::string searchBase(const std::string& path) {
 
 std::string searchStem(const std::string& path) { return path.substr(0, path.find('.')); }
 
-void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
+bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
     const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
     libraryLoadFailed = false;
     progress.started("Loading key data");
@@ -96,6 +96,7 @@ void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
     file.close();
     if (!libraryLoadFailed) doc.keyFileName = fileName;
     progress.finished();
+    return !libraryLoadFailed;
 }
 
 std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
@@ -106,11 +107,10 @@ std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string&
     return names;
 }
 
-void loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    for (const std::string& candidate : keySearchNames(doc, name)) {
-        loadKeyFile(doc, candidate, progress);
-        if (!libraryLoadFailed) return;
-    }
+bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    for (const std::string& candidate : keySearchNames(doc, name))
+        if (loadKeyFile(doc, candidate, progress)) return true;
+    return false;
 }
 
 void resetKeyFile() {

@@ -31,7 +31,7 @@ bool readImage(const std::string& fileName, void* table, uint32_t size) {
     return ok;
 }
 
-void loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
+bool loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
                  std::string& libraryName, const ReadProgress& progress) {
     const std::string fileName = libraryFileName(name, ext);
     libraryLoadFailed = false;
@@ -41,28 +41,28 @@ void loadLibrary(const std::string& name, const char* ext, const char* message, 
     else
         libraryLoadFailed = true;
     progress.finished();
+    return !libraryLoadFailed;
 }
 
-void loadSearching(MapData& doc, const std::string& name, const std::string& ext,
-                   void (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(MapData&),
+bool loadSearching(MapData& doc, const std::string& name, const std::string& ext,
+                   bool (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(MapData&),
                    const ReadProgress& progress) {
-    for (const std::string& candidate : librarySearchNames(doc, name, ext)) {
-        load(doc, candidate, progress);
-        if (!libraryLoadFailed) return;
-    }
+    for (const std::string& candidate : librarySearchNames(doc, name, ext))
+        if (load(doc, candidate, progress)) return true;
     builtIn(doc);
     libraryLoadFailed = true;
+    return false;
 }
 
 }  // namespace
 
-void loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(doc), kFillLibraryBytes, doc.fillLibraryName,
+bool loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kob", "Loading fill data", userFillBytes(doc), kFillLibraryBytes, doc.fillLibraryName,
                 progress);
 }
 
-void loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadLibrary(name, ".kof", "Loading fg data", doc.symbols, kForegroundLibraryBytes, doc.foregroundLibraryName,
+bool loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kof", "Loading fg data", doc.symbols, kForegroundLibraryBytes, doc.foregroundLibraryName,
                 progress);
 }
 
@@ -80,12 +80,12 @@ std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::str
             searchDir(e) + "default"};
 }
 
-void loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
+bool loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
 }
 
-void loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
+bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
 }
 
 void installBuiltInFillPatterns(MapData& doc) {
