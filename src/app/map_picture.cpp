@@ -23,9 +23,15 @@
 // the map on a canvas of its own, with its origin moved and a margin of
 // locations around the piece so that whatever reaches across the piece's
 // edges (note texts, symbols, thick roads, the overlap of hexagons) is drawn
-// there as in one picture. Only the piece itself is copied into the picture.
+// there as in one picture. Only the piece itself is taken into the picture.
 // The pieces' origins are kept on multiples of eight locations so that the
 // 8 x 8 fill patterns, which are laid on screen coordinates, line up.
+//
+// The pieces are drawn a band of rows at a time, left to right, and the
+// band's rows are handed on once its last piece is drawn: only the pieces
+// before the last are kept (a byte a pixel), the last is read from its
+// canvas. The bands are made low enough that what is kept stays near the
+// size of one canvas, whatever the size of the picture.
 
 namespace kv::tools {
 
@@ -37,7 +43,10 @@ constexpr int64_t kMaxPixels = kMaxPicturePixels;
 constexpr int64_t kMaxSide = kMaxPictureSide;
 // A canvas of about this size a side or less (64 MB of colour numbers).
 constexpr int kCanvasTarget = 8192;
+// The most pixels of a band kept for its last piece (32 MB).
+constexpr int64_t kBandKept = int64_t{1} << 25;
 constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
+
 
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
@@ -100,11 +109,13 @@ Span planSpan(const Axis& a, int first, int last) {
     }
 }
 
-std::vector<Span> planAxis(const Axis& a, int piece) {
+// The pieces along one axis: `piece` locations each, or when 0 as many as
+// a canvas of about `target` pixels holds.
+std::vector<Span> planAxis(const Axis& a, int piece, int64_t target = kCanvasTarget) {
     if (piece <= 0) {
         const Span whole = planSpan(a, 1, a.count);
-        if (whole.area + 200 <= kCanvasTarget) return {whole};
-        piece = std::max<int>(1, static_cast<int>((kCanvasTarget - 200 - 2 * a.marginPx) / a.layoutPitch) -
+        if (whole.area + 200 <= target) return {whole};
+        piece = std::max<int>(1, static_cast<int>((target - 200 - 2 * a.marginPx) / a.layoutPitch) -
                                      2 * a.marginLocations - 8);
     }
     std::vector<Span> spans;
@@ -132,12 +143,12 @@ Plan planFor(const MapData& map, const ViewState& view, int mag) {
     p.columns.pitch = layout.columnPitch();
     p.columns.layoutPitch = layout.columnLayoutPitch();
     p.columns.start = kGridLeft;
-    p.columns.reach = layout.columnReach();
+    p.columns.reach = layout.columnReach(map.height);
     p.rows.count = map.height;
     p.rows.pitch = layout.rowPitch();
     p.rows.layoutPitch = layout.rowLayoutPitch();
     p.rows.start = kGridTop;
-    p.rows.reach = layout.rowReach();
+    p.rows.reach = layout.rowReach(map.width);
     return p;
 }
 
@@ -171,8 +182,8 @@ private:
 
 std::string sizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
 
-// Redraws the map on a canvas for one piece and copies the piece into `out`.
-bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& rs, const Plan& p, int mag, Image* out,
+// Redraws the map on a canvas for one piece: the canvas is machine().video.frame.
+bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& rs, const Plan& p, int mag,
                std::string* error) {
     const int64_t width = cs.area + view.panelWidth + 1, height = rs.area + kMessageLineHeight + 1;
     if (width > kCanvasLimit || height > kCanvasLimit) {
@@ -192,19 +203,53 @@ bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& 
         *error = "the map could not be drawn in one go";
         return false;
     }
+    return true;
+}
 
+// Where a piece's pixels lie in the picture, and the canvas pixel of its first one.
+struct PieceArea {
+    int64_t x1, x2, y1, y2;  // x2, y2 exclusive
+    const uint8_t* from;
+    ptrdiff_t stride;
+};
+
+PieceArea pieceArea(const Span& cs, const Span& rs, const Plan& p) {
+    const VideoState& video = machine().video;
+    PieceArea a{p.columns.bandStart(cs.first), p.columns.bandStart(cs.last + 1), p.rows.bandStart(rs.first),
+                p.rows.bandStart(rs.last + 1), nullptr, video.width};
+    a.from = video.frame.data() + (a.y1 - rs.offset) * video.width + (a.x1 - cs.offset);
+    return a;
+}
+
+std::array<uint32_t, 256> screenPalette() {
     const VideoState& video = machine().video;
     std::array<uint32_t, 256> rgb{};
     for (int i = 0; i < 256; ++i) rgb[static_cast<size_t>(i)] = video.rgbOf(static_cast<uint8_t>(i));
-    const int64_t x1 = p.columns.bandStart(cs.first), x2 = p.columns.bandStart(cs.last + 1);
-    const int64_t y1 = p.rows.bandStart(rs.first), y2 = p.rows.bandStart(rs.last + 1);
-    for (int64_t y = y1; y < y2; ++y) {
-        const uint8_t* from = video.frame.data() + (y - rs.offset) * video.width + (x1 - cs.offset);
-        uint32_t* to = out->pixels.data() + y * out->width + x1;
-        for (int64_t x = x1; x < x2; ++x) *to++ = rgb[*from++];
-    }
-    return true;
+    return rgb;
 }
+
+// Keeps the picture whole.
+class WholePicture : public PictureSink {
+public:
+    explicit WholePicture(IndexedImage* out) : out_(out) {}
+    bool start(int width, int height, const Palette& palette, int colours) override {
+        out_->width = width;
+        out_->height = height;
+        out_->palette = palette;
+        out_->colours = colours;
+        out_->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        return true;
+    }
+    bool rows(const uint8_t* first, int count, ptrdiff_t stride) override {
+        for (int r = 0; r < count; ++r, ++row_, first += stride)
+            std::copy_n(first, out_->width, out_->pixels.data() + static_cast<size_t>(row_) * out_->width);
+        return true;
+    }
+
+private:
+    IndexedImage* out_;
+    int row_ = 0;
+};
 
 }  // namespace
 
@@ -214,12 +259,12 @@ namespace detail {
 
 PictureSize pictureSize(const MapData& map, const ViewState& view, int mag) {
     const GridLayout layout(map, viewAt(view, mag));
-    return {layout.pictureWidth(map.width), layout.pictureHeight(map.height)};
+    return {layout.pictureWidth(map.width, map.height), layout.pictureHeight(map.width, map.height)};
 }
 
 PictureSize pictureSize(int mag) { return pictureSize(map, view, mag); }
 
-bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, Image* out,
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, PictureSink& sink,
                           std::string* error) {
     if (map.mapName.empty() || map.width < 1 || map.height < 1) {
         *error = "no map is loaded";
@@ -240,33 +285,88 @@ bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, Pi
     Plan plan = planFor(map, view, mag);
     addMargins(map, view, plan, mag);
     const std::vector<Span> columns = planAxis(plan.columns, pieces.columns);
-    const std::vector<Span> rows = planAxis(plan.rows, pieces.rows);
+    // The pieces before the last of a band are kept until the band is done:
+    // the band is made as low as that many kept pixels allow.
+    const int64_t kept = plan.columns.bandStart(columns.back().first);
+    const std::vector<Span> rows =
+        planAxis(plan.rows, pieces.rows,
+                 kept == 0 ? kCanvasTarget : std::clamp<int64_t>(kBandKept / kept, 1024, kCanvasTarget));
 
-    Image picture;
-    picture.width = static_cast<int>(size.width);
-    picture.height = static_cast<int>(size.height);
-    picture.pixels.assign(static_cast<size_t>(size.width * size.height), 0);
-    {
-        ModeRestorer restore;
-        ViewState pieceView = view;  // each piece moves the origin; the caller's view stays
-        for (const Span& cs : columns)
-            for (const Span& rs : rows)
-                if (!drawPiece(map, pieceView, cs, rs, plan, mag, &picture, error)) return false;
+    ModeRestorer restore;
+    ViewState pieceView = view;  // each piece moves the origin; the caller's view stays
+    std::vector<uint8_t> band, row;
+    bool started = false;
+    for (const Span& rs : rows) {
+        const int64_t y1 = plan.rows.bandStart(rs.first), y2 = plan.rows.bandStart(rs.last + 1);
+        if (kept > 0) band.resize(static_cast<size_t>(kept * (y2 - y1)));
+        for (const Span& cs : columns) {
+            if (!drawPiece(map, pieceView, cs, rs, plan, mag, error)) return false;
+            if (!started) {
+                // The screen's colours, as it would show the picture; every
+                // pixel is a colour number of the mode.
+                started = true;
+                if (!sink.start(static_cast<int>(size.width), static_cast<int>(size.height), screenPalette(),
+                                coloursFor(static_cast<uint8_t>(g::GetMaxColor())))) {
+                    error->clear();
+                    return false;
+                }
+            }
+            const PieceArea a = pieceArea(cs, rs, plan);
+            const int64_t w = a.x2 - a.x1;
+            if (&cs != &columns.back()) {
+                for (int64_t y = 0; y < y2 - y1; ++y)
+                    std::copy_n(a.from + y * a.stride, w, band.data() + y * kept + a.x1);
+                continue;
+            }
+            bool given = true;
+            if (kept == 0) {
+                given = sink.rows(a.from, static_cast<int>(y2 - y1), a.stride);
+            } else {
+                row.resize(static_cast<size_t>(size.width));
+                for (int64_t y = 0; y < y2 - y1 && given; ++y) {
+                    std::copy_n(band.data() + y * kept, kept, row.data());
+                    std::copy_n(a.from + y * a.stride, w, row.data() + kept);
+                    given = sink.rows(row.data(), 1, 0);
+                }
+            }
+            if (!given) {
+                error->clear();
+                return false;
+            }
+        }
     }
+    return true;
+}
+
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, IndexedImage* out,
+                          std::string* error) {
+    IndexedImage picture;
+    WholePicture whole(&picture);
+    if (!drawWholeMapInPieces(map, view, mag, pieces, whole, error)) return false;
     *out = std::move(picture);
     return true;
 }
 
-bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {
+bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, sink, error);
+}
+
+bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error) {
     return drawWholeMapInPieces(map, view, mag, pieces, out, error);
 }
 
 }  // namespace detail
 
-bool drawWholeMap(const MapData& map, const ViewState& view, int mag, Image* out, std::string* error) {
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, PictureSink& sink, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, sink, error);
+}
+
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, IndexedImage* out, std::string* error) {
     return detail::drawWholeMapInPieces(map, view, mag, {}, out, error);
 }
 
-bool drawWholeMap(int mag, Image* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
+bool drawWholeMap(int mag, PictureSink& sink, std::string* error) { return drawWholeMap(map, view, mag, sink, error); }
+
+bool drawWholeMap(int mag, IndexedImage* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
 
 }  // namespace kv::tools

@@ -3,11 +3,14 @@
 // given turned into DOS paths.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/screen_image.h"
+#include "common/png_writer.h"
+#include "common/safe_file.h"
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
@@ -64,25 +67,28 @@ private:
 // Writes "korview: LINE" on standard error; 2, a tool's status for it.
 int complain(const std::string& line);
 
-// A tool's picture file. The picture is written beside FILE and takes its
-// name only once complete, so a failed run leaves nothing behind and an old
-// FILE intact.
+// A tool's picture file, written through a SafeFile (common/safe_file.h):
+// the picture goes to a temporary file of this run's own beside FILE and
+// takes FILE's name only once complete, so a failed or stopped run leaves
+// nothing behind and an old FILE intact, and of two runs at once the last
+// to finish wins whole. FILE may be missing, a regular file or a link (the
+// link is replaced, never written through); anything else is refused.
 class PictureFile {
 public:
-    explicit PictureFile(std::string path) : path_(std::move(path)), part_(path_ + ".part") {}
-    ~PictureFile();
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
+    explicit PictureFile(std::string path) : path_(std::move(path)), file_(path_) {}
 
     // Tried before anything is drawn: false with the reason.
     bool reserve(std::string* error);
-    bool write(const Image& picture, std::string* error);
+    // Runs `body` on the open file, then gives the file its name; false with
+    // the reason (`body` says its own in `why`) when anything failed.
+    bool write(const std::function<bool(std::FILE* out, std::string* why)>& body, std::string* error);
+    bool write(const IndexedImage& picture, std::string* error);
 
 private:
-    bool why(int code, std::string* error) const;
+    bool why(const std::string& reason, std::string* error) const;
 
-    std::string path_, part_;
-    bool open_ = false;
+    std::string path_;
+    SafeFile file_;
 };
 
 }  // namespace kv::tools
