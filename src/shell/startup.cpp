@@ -83,14 +83,13 @@ void resetModules() {
     resetLibraries();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();
-    resetViewState();
+    renderState() = RenderState{};
     resetMessageBoxes();
     resetKeyboardModule();
     resetPointerModule();
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
-    resetMapMode();
     resetPaint();
     viewerState() = ViewerState{};
 }
