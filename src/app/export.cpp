@@ -2,12 +2,8 @@
 // by the program's own renderer as the viewer would show it on a screen
 // large enough (app/map_picture.h), written as a PNG. One line on standard
 // output when done; one line on standard error and status 2 otherwise.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
+#include <new>
 
 #include "app/host_options.h"
 #include "app/map_picture.h"
@@ -31,8 +27,15 @@ int exportMap() {
 
     const int mag = o.mag != 0 ? o.mag : fittedMagnification();
     Image picture;
-    if (!drawWholeMap(mag, &picture, &error)) return complain(o.toolMap + ": " + error);
-    if (!file.write(picture, &error)) return complain(error);
+    try {
+        if (!drawWholeMap(mag, &picture, &error)) return complain(o.toolMap + ": " + error);
+        if (!file.write(picture, &error)) return complain(error);
+    } catch (const std::bad_alloc&) {
+        // Unwound, so that the temporary file goes too.
+        const detail::PictureSize size = detail::pictureSize(mag);
+        return complain("--export: not enough memory for a picture of " + std::to_string(size.width) + "x" +
+                        std::to_string(size.height) + " pixels");
+    }
     std::cout << o.out << ": " << picture.width << " x " << picture.height << " pixels, magnification " << mag
               << "\n";
     return 0;

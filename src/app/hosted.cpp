@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host_options.h"
+#include "common/safe_file.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
@@ -31,6 +32,38 @@ struct Stop {
     std::string message;
 };
 
+// The sound log of the run: written to a file of its own beside the named
+// one, which takes the name when the run ends.
+std::unique_ptr<SafeFile>& soundLogFile() {
+    static std::unique_ptr<SafeFile> file;
+    return file;
+}
+
+void openSoundLog(const std::string& path) {
+    auto file = std::make_unique<SafeFile>(path);
+    std::string why;
+    if (!file->open(&why)) throw Stop{"--sound-log " + path + ": cannot be written (" + why + ")"};
+    std::FILE* f = file->stream();
+    machine().setSoundSink([f](const std::string& line) {
+        std::fputs(line.c_str(), f);
+        std::fputc('\n', f);
+        std::fflush(f);
+    });
+    soundLogFile() = std::move(file);
+}
+
+// False, with the line said, when the finished log could not take its name.
+bool closeSoundLog(std::ostream& err) {
+    auto& file = soundLogFile();
+    if (!file) return true;
+    machine().setSoundSink(nullptr);
+    std::string why;
+    const bool ok = file->commit(&why);
+    if (!ok) err << "korview: --sound-log: " << why << std::endl;
+    file.reset();
+    return ok;
+}
+
 // The DOS path --open resolved to.
 std::string& openedMap() {
     static std::string path;
@@ -50,17 +83,22 @@ void checkMapToOpen(const std::string& hostPath) {
 }
 
 // The DOS path of the map --open names. A map outside every mounted folder
-// gets its own folder as drive C: unless the command line mounted C: itself.
+// gets its own folder as drive C: (so its key, libraries, big notes and
+// linked maps are beside it), or, when the command line mounted C: itself,
+// as the first free drive from D:, as the tools do.
 std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
     std::string dosPath = dos::hostPathToDos(hostPath);
     if (dosPath.empty()) {
-        if (driveCGiven)
-            throw Stop{"--open " + hostPath + ": outside every --drive folder (mount its folder, or leave out --drive C=...)"};
+        char letter = driveCGiven ? 'D' : 'C';
+        while (driveCGiven && letter <= 'Z' && dos::driveValid(letter)) ++letter;
+        if (letter > 'Z')
+            throw Stop{"--open " + hostPath + ": outside every --drive folder, and no drive is left for its folder"};
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::absolute(hostPath, ec).parent_path();
         std::string error;
-        if (ec || !dos::mountHostDrive('C', folder.string(), &error))
-            throw Stop{"--open " + hostPath + ": cannot mount its folder as C: (" + (ec ? ec.message() : error) + ")"};
+        if (ec || !dos::mountHostDrive(letter, folder.string(), &error))
+            throw Stop{"--open " + hostPath + ": cannot mount its folder as " + letter + ": (" +
+                       (ec ? ec.message() : error) + ")"};
         dosPath = dos::hostPathToDos(hostPath);
     }
     // A name DOS cannot list (none of its folder's entries matches it).
@@ -153,7 +191,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         configureDos(o);
         buildMachine(o);
         machine().mouse.installed = o.mouse;
-        if (!o.soundLog.empty()) machine().setSoundLog(o.soundLog);
+        if (!o.soundLog.empty()) openSoundLog(o.soundLog);
         graph::setDetectedAdapter(graphAdapter(o.adapter));
     } catch (const Stop& s) {
         // Script errors already name the script and line.
@@ -175,6 +213,7 @@ int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
         status = e.status;
     }
     machine().noSound();
+    if (!closeSoundLog(std::cerr) && status == 0) status = 2;
     return status;
 }
 

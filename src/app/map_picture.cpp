@@ -40,6 +40,11 @@ constexpr int64_t kMaxSide = kMaxPictureSide;
 constexpr int kCanvasTarget = 8192;
 constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
 
+// Whether any of `count` rows (hexagons in rows) or columns (hexagons in
+// columns) is indented or moved down by half a cell: kinds 2 and 3 shift
+// the even ones, kinds 4 and 5 the odd ones.
+bool someShifted(uint8_t kind, int count) { return count >= 2 || (count == 1 && (kind == 4 || kind == 5)); }
+
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
     int count = 0;        // map width or height
@@ -133,12 +138,13 @@ Plan planFor(int mag) {
     p.columns.pitch = layout.columnPitch();
     p.columns.layoutPitch = layout.columnLayoutPitch();
     p.columns.start = kGridLeft;
-    p.columns.reach = layout.columnReach();
+    // The half cell of the rows indented (columns moved down), where there are any.
+    p.columns.reach = layout.hexagonRows() && !someShifted(layout.kind(), map.height) ? 0 : layout.columnReach();
     p.rows.count = map.height;
     p.rows.pitch = layout.rowPitch();
     p.rows.layoutPitch = layout.rowLayoutPitch();
     p.rows.start = kGridTop;
-    p.rows.reach = layout.rowReach();
+    p.rows.reach = layout.hexagonColumns() && !someShifted(layout.kind(), map.width) ? 0 : layout.rowReach();
     return p;
 }
 
@@ -223,8 +229,8 @@ int fittedMagnification() { return view.magnificationX; }
 namespace detail {
 
 PictureSize pictureSize(int mag) {
-    const GridLayout layout(map, viewAt(mag));
-    return {layout.pictureWidth(map.width), layout.pictureHeight(map.height)};
+    const Plan p = planFor(mag);
+    return {p.columns.pictureSize(), p.rows.pictureSize()};
 }
 
 bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {

@@ -1,8 +1,5 @@
 #include "app/tool_support.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -171,35 +168,23 @@ std::vector<std::string> takeMessages() {
     return out;
 }
 
-PictureFile::~PictureFile() {
-    if (open_) std::remove(part_.c_str());
-}
-
 bool PictureFile::reserve(std::string* error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path_, ec)) return why(EISDIR, error);
-    std::FILE* f = std::fopen(part_.c_str(), "wb");
-    if (f == nullptr) return why(errno, error);
-    std::fclose(f);
-    open_ = true;
+    std::string reason;
+    if (!replaceable(path_, &reason) || !file_.open(&reason)) return why(reason, error);
     return true;
 }
 
 bool PictureFile::write(const Image& picture, std::string* error) {
-    errno = 0;
-    if (!writePng(picture, part_)) return why(errno != 0 ? errno : EIO, error);
-    std::error_code ec;
-    std::filesystem::rename(part_, path_, ec);
-    if (ec) {
-        *error = path_ + ": cannot be written (" + ec.message() + ")";
-        return false;
+    std::string reason;
+    if (!writePng(picture, file_.stream(), &reason) || !file_.commit(&reason)) {
+        file_.discard();
+        return why(reason, error);
     }
-    open_ = false;
     return true;
 }
 
-bool PictureFile::why(int code, std::string* error) const {
-    *error = path_ + ": cannot be written (" + std::strerror(code) + ")";
+bool PictureFile::why(const std::string& reason, std::string* error) const {
+    *error = path_ + ": cannot be written (" + reason + ")";
     return false;
 }
 

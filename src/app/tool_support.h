@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_file.h"
 #include "common/screen_image.h"
 #include "machine/machine.h"
 
@@ -41,25 +42,25 @@ int complain(const std::string& line);
 // The messages of the boxes the program showed since the last call.
 std::vector<std::string> takeMessages();
 
-// A tool's picture file. The picture is written beside FILE and takes its
-// name only once complete, so a failed run leaves nothing behind and an old
-// FILE intact.
+// A tool's picture file, written through a SafeFile (common/safe_file.h):
+// the picture goes to a temporary file of this run's own beside FILE and
+// takes FILE's name only once complete, so a failed or stopped run leaves
+// nothing behind and an old FILE intact, and of two runs at once the last
+// to finish wins whole. FILE may be missing, a regular file or a link (the
+// link is replaced, never written through); anything else is refused.
 class PictureFile {
 public:
-    explicit PictureFile(std::string path) : path_(std::move(path)), part_(path_ + ".part") {}
-    ~PictureFile();
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
+    explicit PictureFile(std::string path) : path_(std::move(path)), file_(path_) {}
 
     // Tried before anything is drawn: false with the reason.
     bool reserve(std::string* error);
     bool write(const Image& picture, std::string* error);
 
 private:
-    bool why(int code, std::string* error) const;
+    bool why(const std::string& reason, std::string* error) const;
 
-    std::string path_, part_;
-    bool open_ = false;
+    std::string path_;
+    SafeFile file_;
 };
 
 }  // namespace kv::tools

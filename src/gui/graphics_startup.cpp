@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "crt/console.h"
 #include "dos/dos.h"
 #include "dos/files.h"
+#include "dos/heap.h"
 #include "gui/message_box.h"
 #include "switches/switches.h"
 
@@ -137,13 +139,14 @@ bool CreatePrinterBufferFile() {
 }
 
 bool RegisterPrinterBuffer(const void* buffer, uint16_t size) {
-    // The buffer's address as a normalised real-mode pointer: the driver
-    // outside only needs the record's layout.
-    const auto linear = reinterpret_cast<uintptr_t>(buffer);
+    // The driver outside reads the buffer where the machine holds it: the
+    // block's own place in the heap, never where the host put it.
+    const std::optional<dos::FarPointer> at = dos::heap().farPointerOf(buffer);
+    if (!at) return false;
     uint8_t record[7];
     record[0] = 2;
-    putWord(record + 1, static_cast<uint16_t>(linear >> 4));
-    putWord(record + 3, static_cast<uint16_t>(linear & 0xF));
+    putWord(record + 1, at->segment);
+    putWord(record + 3, at->offset);
     putWord(record + 5, size);
 
     dos::ByteFile f;

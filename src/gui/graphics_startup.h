@@ -62,7 +62,9 @@ void RestorePalette();
 
 // The hand-over of a printer buffer to the resident print driver, through
 // the file "bgicnf.$$$" in the current directory. Only the print program's
-// start-up uses them. Both give false on an I/O error.
+// start-up uses them. Both give false on an I/O error; the buffer must be a
+// live heap block in the first megabyte, or nothing is written and false
+// comes back.
 inline constexpr const char* kPrinterBufferFile = "bgicnf.$$$";
 bool CreatePrinterBufferFile();
 bool RegisterPrinterBuffer(const void* buffer, uint16_t size);

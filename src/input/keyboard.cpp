@@ -30,6 +30,8 @@ uint8_t translateKey(uint8_t ch, uint8_t scan) {
 bool keyWaiting() { return machine().keyWaiting(); }
 
 uint8_t readKey() {
+    // Waits for the person, even when work that only peeks calls it.
+    const PollScope waiting(PollKind::Wait);
     while (!machine().keyWaiting()) idleHook();
     uint8_t code;
     do {

@@ -7,6 +7,7 @@
 
 #include "dos/heap.h"
 #include "dos/types.h"
+#include "gui/text_entry.h"
 
 namespace kv::picker {
 
@@ -82,11 +83,7 @@ std::string formatted(const char* fmt, auto... args) {
     return buf;
 }
 
-std::string nameField(const FileEntry& e) {
-    std::string s = e.fullName();
-    s.resize(12, ' ');
-    return s;
-}
+std::string nameField(const FileEntry& e) { return AlignLeft(e.fullName(), 12, ' '); }
 
 }  // namespace
 
@@ -94,11 +91,14 @@ std::string entryText(const FileEntry& e, bool detailed) {
     std::string s = nameField(e);
     if (!detailed) return s;
 
-    s += e.isDirectory() ? formatted("%8s", "<DIR>") : formatted("%8d", e.size);
+    // A size of more than eight digits keeps its first eight, so that the
+    // columns after it stay in their places.
+    s += AlignRight(e.isDirectory() ? std::string("<DIR>") : std::to_string(e.size), 8, ' ');
     s += "    ";
 
+    // A month outside the calendar leaves its four places blank.
     const dos::DateTime t = dos::unpackTime(static_cast<uint32_t>(e.time));
-    if (t.month >= 1 && t.month <= 12) s += kMonths[t.month - 1];
+    s += t.month >= 1 && t.month <= 12 ? kMonths[t.month - 1] : "    ";
     s += formatted("%02u,%u    ", unsigned{t.day}, unsigned{t.year});
     // The 12-hour dial: 13..23 are afternoon hours; 0..12 keep their number and "a".
     const bool afternoon = t.hour > 12;

@@ -2,6 +2,7 @@
 
 #include "graph/graph.h"
 #include "input/pointer.h"
+#include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/line_features.h"
@@ -71,6 +72,9 @@ void drawNorthArrow(uint8_t direction) {
 
 bool redrawMap(const MapData& map, ViewState& view, const Surface& target, StopTest stop) {
     if (target.isCanvas() && !g::SetCanvasSize(target.width(), target.height())) return false;
+    // Its key tests only look for a reason to stop: the program is at work
+    // until the redraw ends, however long a pass goes without drawing.
+    const PollScope working(PollKind::Peek);
     view.redrawRequested = false;
     pointerDown(target);
 

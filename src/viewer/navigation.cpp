@@ -107,31 +107,23 @@ int32_t sketchOffset(const OverviewLayout& l, int32_t index) {
     return ((index - 1) * l.scaleNum) / (2 * l.scaleDen);
 }
 
-// The box is drawn in the highest colour, so the locations are outlined in
-// light grey where the screen has it: a box drawn in the colour of the lines
-// it lies on could not be seen.
-bool greySketch() { return g::GetMaxColor() > g::LightGray; }
-
+// The frame and every location with a tile, outlined in the current colour.
 void drawSketch(const OverviewLayout& l) {
-    const uint16_t frameColour = g::GetColor();
-    if (greySketch()) g::SetColor(g::LightGray);
-    if (map.tile != nullptr)
-        for (int32_t j = 1; j <= map.height; ++j)
-            for (int32_t i = 1; i <= map.width; ++i) {
-                if (map.tile[locationIndex(i, j)] == 0) continue;  // no tile: left blank
-                g::Rectangle(to16(l.x0 + sketchOffset(l, i)), to16(l.y0 + sketchOffset(l, j)),
-                             to16(l.x0 + sketchOffset(l, i + 1)), to16(l.y0 + sketchOffset(l, j + 1)));
-            }
-    // The frame last, whole over the outlines along it.
-    g::SetColor(frameColour);
     g::Rectangle(l.x0, l.y0, l.x1, l.y1);
+    if (map.tile == nullptr) return;
+    for (int32_t j = 1; j <= map.height; ++j)
+        for (int32_t i = 1; i <= map.width; ++i) {
+            if (map.tile[locationIndex(i, j)] == 0) continue;  // no tile: left blank
+            g::Rectangle(to16(l.x0 + sketchOffset(l, i)), to16(l.y0 + sketchOffset(l, j)),
+                         to16(l.x0 + sketchOffset(l, i + 1)), to16(l.y0 + sketchOffset(l, j + 1)));
+        }
 }
 
 // The viewing box is moved by saving and putting back only the four
 // one-pixel strips its outline covers, so the sketch under it is never
-// redrawn. On a two-colour screen the sketch is in the box's colour, so
-// the outline is XORed onto it to be seen. Without room for the strips the
-// box is drawn and taken away again in XOR mode, which needs no memory.
+// redrawn. On a two- or four-colour screen the outline is XORed onto the
+// sketch, whose lines would otherwise hide it. Without room for the strips
+// the box is drawn and taken away again in XOR mode, which needs no memory.
 class ViewingBox {
 public:
     ViewingBox(int16_t bx, int16_t by, int16_t bw, int16_t bh)
@@ -141,7 +133,7 @@ public:
         saved_ = true;
         for (Strip& s : strips_) saved_ = s.save() && saved_;
         if (!saved_) release();
-        outline(!saved_ || !greySketch());
+        outline(!saved_ || g::GetMaxColor() <= g::LightGray);
     }
     ViewingBox(const ViewingBox&) = delete;
     ViewingBox& operator=(const ViewingBox&) = delete;

@@ -1,10 +1,19 @@
 // korview --export: the real program on the demo world and on small maps
 // made for the purpose, the picture set against the viewer's own screen, and
 // in process the picture drawn piece by piece against the one drawn whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +24,7 @@
 #include "graph/graph.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
+#include "render/geometry.h"
 #include "render/view_state.h"
 #include "support/tool_run.h"
 
@@ -183,6 +193,219 @@ TEST_F(Export, ErrorsAreOneLineOnStandardErrorStatusTwoAndNoFile) {
     EXPECT_EQ(readAll(work_ / "old.png"), "old");
 }
 
+// --- whatever is at the picture's name ------------------------------------------
+
+// Each case in a folder of its own: what it plants at out.png (and beside
+// it), with the files a mistake would reach in victims/.
+struct Planted {
+    const char* name;
+    void (*plant)(const fs::path& folder);
+    const char* refusal;  // nullptr: the picture takes the name
+};
+
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+const Planted kPlanted[] = {
+    {"nothing", [](const fs::path&) {}, nullptr},
+    {"an older picture", [](const fs::path& f) { writeFile(f / "out.png", "old"); }, nullptr},
+    {"a hard link to another file",
+     [](const fs::path& f) {
+         writeFile(f / "victims/other", "victim");
+         fs::create_hard_link(f / "victims/other", f / "out.png");
+     },
+     nullptr},
+    {"a symbolic link to another file",
+     [](const fs::path& f) {
+         writeFile(f / "victims/other", "victim");
+         fs::create_symlink("victims/other", f / "out.png");
+     },
+     nullptr},
+    {"a symbolic link to nothing", [](const fs::path& f) { fs::create_symlink("victims/new.png", f / "out.png"); },
+     nullptr},
+    {"stale temporary files",
+     [](const fs::path& f) {
+         writeFile(f / "out.png", "old");
+         writeFile(f / "out.png.part", "stale");
+         writeFile(f / "out.png.abcdef.part", "stale");
+     },
+     nullptr},
+    {"a link where the temporary file went",
+     [](const fs::path& f) {
+         writeFile(f / "victims/other", "victim");
+         fs::create_symlink("victims/other", f / "out.png.part");
+     },
+     nullptr},
+    {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "out.png").c_str(), 0644), 0); },
+     "a FIFO, not a regular file"},
+    {"a device",
+     [](const fs::path& f) {
+         // The null device, so that even a faulty run harms nothing; only root may make one.
+         if (::geteuid() == 0) {
+             ASSERT_EQ(::mknod((f / "out.png").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+         }
+     },
+     "a character device, not a regular file"},
+    {"a link to a FIFO",
+     [](const fs::path& f) {
+         ASSERT_EQ(::mkfifo((f / "victims/fifo").c_str(), 0644), 0);
+         fs::create_symlink("victims/fifo", f / "out.png");
+     },
+     "a link to a FIFO, not a regular file"},
+    {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/null", f / "out.png"); },
+     "a link to a character device, not a regular file"},
+    {"a folder", [](const fs::path& f) { fs::create_directory(f / "out.png"); }, "Is a directory"},
+};
+
+// Both tools, whatever is at the name: a picture replaces the name and
+// nothing else (neither what a link points at nor the files beside it),
+// and a refusal changes nothing at all.
+TEST_F(Export, OnlyThePicturesNameChanges) {
+    writeMaps(kTroubledMaps);
+    for (const char* tool : {"--export", "--export-world"}) {
+        const Outcome reference = korview({tool, "SMALL.kom", "--out", "reference.png"});
+        ASSERT_EQ(reference.status, 0) << tool << ": " << reference.err;
+        kv::Image expected;
+        ASSERT_TRUE(readPicture(work_ / "reference.png", &expected));
+        int n = 0;
+        for (const Planted& c : kPlanted) {
+            SCOPED_TRACE(std::string(tool) + " over " + c.name);
+            const std::string folder = std::string(tool + 2) + std::to_string(n++);
+            fs::create_directories(work_ / folder / "victims");
+            c.plant(work_ / folder);
+            // Nothing to refuse where the thing could not be made (a device, but for root).
+            if (c.refusal != nullptr && !fs::exists(fs::symlink_status(work_ / folder / "out.png"))) continue;
+            std::map<std::string, std::string> before = kv::testing::snapshot(work_ / folder);
+            const Outcome r = korview({tool, "SMALL.kom", "--out", folder + "/out.png"});
+            std::map<std::string, std::string> after = kv::testing::snapshot(work_ / folder);
+            if (c.refusal != nullptr) {
+                EXPECT_EQ(r.status, 2);
+                EXPECT_EQ(r.err, "korview: " + folder + "/out.png: cannot be written (" + c.refusal + ")\n");
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(after["out.png"].substr(0, 5), "file ");
+            EXPECT_TRUE(kv::testing::isWholePng(readAll(work_ / folder / "out.png")));
+            kv::Image picture;
+            ASSERT_TRUE(readPicture(work_ / folder / "out.png", &picture));
+            EXPECT_EQ(picture.pixels, expected.pixels);
+            before.erase("out.png");
+            after.erase("out.png");
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+// Two runs at once to the same name: each says it wrote its picture, and
+// the file is the whole picture of one of them.
+TEST_F(Export, OfTwoRunsAtOnceOneWinsWhole) {
+    const std::vector<std::string> drive = {"--drive", "C=" + kDemo, "--export", kDemo + "/VALE.kom"};
+    auto run = [&drive](const std::string& mag, const std::string& out) {
+        std::vector<std::string> args = drive;
+        for (const std::string& a : {std::string("--mag"), mag, std::string("--out"), out}) args.push_back(a);
+        return args;
+    };
+    kv::Image small, large;
+    ASSERT_EQ(korview(run("1", "small.png")).status, 0);
+    ASSERT_EQ(korview(run("3", "large.png")).status, 0);
+    ASSERT_TRUE(readPicture(work_ / "small.png", &small));
+    ASSERT_TRUE(readPicture(work_ / "large.png", &large));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ofstream(work_ / "out.png") << "old";
+        const std::vector<Outcome> runs = korviewTogether({run("1", "out.png"), run("3", "out.png")});
+        for (const Outcome& r : runs) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_TRUE(kv::testing::isWholePng(readAll(work_ / "out.png")));
+        kv::Image picture;
+        ASSERT_TRUE(readPicture(work_ / "out.png", &picture));
+        EXPECT_TRUE(picture.pixels == small.pixels || picture.pixels == large.pixels);
+        EXPECT_EQ(filesInWork(), (std::vector<std::string>{"large.png", "out.png", "small.png"}));
+    }
+}
+
+// korview started on its own, its output thrown away; its process id.
+pid_t startKorview(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {KV_KORVIEW};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    // Signals as a shell's foreground command has them, whatever ran this test.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Interrupted while it draws a large picture, a run leaves the old picture
+// and no temporary file, and ends by the signal.
+TEST_F(Export, AnInterruptedRunLeavesTheOldPicture) {
+    writeMaps("map BIG 60 60\ngrid 1\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 60 60 tile=1\n");
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::ofstream(work_ / "big.png") << "old";
+        const std::map<std::string, std::string> before = kv::testing::snapshot(work_);
+        const pid_t pid = startKorview({"--drive", "C=" + work_.string(), "--export", (work_ / "BIG.kom").string(),
+                                        "--out", (work_ / "big.png").string(), "--mag", "10"});
+        ASSERT_GT(pid, 0);
+        // The temporary file appears before the drawing starts.
+        bool started = false;
+        int status = 0;
+        pid_t ended = 0;
+        for (int wait = 0; wait < 60'000 && !started && ended == 0; ++wait) {
+            for (const fs::directory_entry& e : fs::directory_iterator(work_))
+                started = started || e.path().extension() == ".part";
+            if (!started) ended = ::waitpid(pid, &status, WNOHANG);
+            if (!started && ended == 0) ::usleep(1000);
+        }
+        EXPECT_TRUE(started) << (ended != 0 ? "korview ended first" : "still waiting");
+        if (ended == 0) {
+            ::kill(pid, sig);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(kv::testing::snapshot(work_), before);
+    }
+}
+
+// A run that finds too little memory for its picture says so and leaves the
+// old picture and no temporary file.
+TEST_F(Export, ARunOutOfMemoryLeavesTheOldPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    writeMaps("map BIG 120 120\ngrid 1\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 120 120 tile=1\n");
+    std::ofstream(work_ / "big.png") << "old";
+    const std::map<std::string, std::string> before = kv::testing::snapshot(work_);
+    // 300 MB of address space, for a picture of 580 MB.
+    const std::string command = "cd " + kv::testing::shellQuoted(work_.string()) + " && ulimit -v 300000 && " +
+                                kv::testing::shellQuoted(KV_KORVIEW) +
+                                " --export BIG.kom --out big.png --mag 10 >/dev/null 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    EXPECT_EQ(readAll(work_ / "stderr.txt"),
+              "korview: --export: not enough memory for a picture of 12041x12021 pixels\n");
+    fs::remove(work_ / "stderr.txt");
+    EXPECT_EQ(kv::testing::snapshot(work_), before);
+}
+
 // --- piece by piece, in process --------------------------------------------------
 
 // The program started in this process as `korview --export` would start it,
@@ -242,6 +465,72 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         EXPECT_EQ(kv::view.originColumn, 1);
         EXPECT_EQ(kv::graph::GetMaxX(), maxX);
         EXPECT_EQ(kv::graph::GetMaxY(), maxY);
+    }
+}
+
+// The picture ends where the locations do: the grid's far edges as the
+// viewer lays the locations out at origin (1, 1), with the margins before the
+// grid (20 pixels left, 10 above) again after it. A map of one row or column
+// of hexagons has no row indented (column moved down) by half a cell unless
+// that one is.
+TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
+    struct Case {
+        int kind, width, height, mag;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {2, 5, 1, 3, {}}, {4, 5, 1, 3, {}}, {2, 1, 1, 4, {}}, {4, 1, 1, 4, {}}, {2, 1, 4, 2, {}},
+        {3, 1, 4, 3, {}}, {5, 1, 4, 3, {}}, {3, 1, 1, 4, {}}, {5, 1, 1, 4, {}}, {3, 5, 1, 2, {}},
+        {2, 4, 1, 2, {"--adapter", "cga"}}, {3, 1, 3, 2, {"--adapter", "cga"}},
+        // Maps of several rows and columns, and squares, as before.
+        {1, 1, 1, 4, {}}, {1, 5, 1, 3, {}}, {2, 3, 2, 3, {}}, {4, 3, 2, 3, {}}, {3, 2, 3, 3, {}},
+        {5, 2, 3, 3, {}},
+    };
+    const fs::path folder = fs::path(KV_WORK) / "extent";
+    for (const Case& c : cases) {
+        const std::string name = "K" + std::to_string(c.kind) + "W" + std::to_string(c.width) + "H" +
+                                 std::to_string(c.height);
+        SCOPED_TRACE(name + " at " + std::to_string(c.mag) + (c.options.empty() ? "" : " on the CGA"));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string size = std::to_string(c.width) + " " + std::to_string(c.height);
+        const kv::mapset::BuildResult built = kv::mapset::buildMapSet(
+            "map " + name + " " + size + "\ngrid " + std::to_string(c.kind) +
+            "\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 " + size + " tile=1\n");
+        ASSERT_TRUE(built.ok()) << built.error;
+        for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
+        loadInProcess(folder, name + ".kom", c.options);
+
+        kv::ViewState at1 = kv::view;
+        at1.originColumn = at1.originRow = 1;
+        at1.magnificationX = at1.magnificationY = static_cast<int16_t>(c.mag);
+        const kv::GridLayout layout(kv::map, at1);
+        int right = 0, bottom = 0;
+        for (int16_t j = 1; j <= c.height; ++j)
+            for (int16_t i = 1; i <= c.width; ++i) {
+                const kv::LocationShape shape = layout.shape(i, j);
+                for (int k = 0; k < shape.cornerCount; ++k) {
+                    right = std::max<int>(right, shape.corners[k].x);
+                    bottom = std::max<int>(bottom, shape.corners[k].y);
+                }
+            }
+
+        const kv::tools::detail::PictureSize expected{right + kv::kGridLeft + 1, bottom + kv::kGridTop + 1};
+        const kv::tools::detail::PictureSize planned = kv::tools::detail::pictureSize(c.mag);
+        EXPECT_EQ(planned.width, expected.width);
+        EXPECT_EQ(planned.height, expected.height);
+        kv::Image picture;
+        std::string error;
+        ASSERT_TRUE(kv::tools::drawWholeMap(c.mag, &picture, &error)) << error;
+        EXPECT_EQ(picture.width, expected.width);
+        EXPECT_EQ(picture.height, expected.height);
+        // The grid's last column and row of pixels are drawn on; the margin after them is blank.
+        const uint32_t blank = at(picture, picture.width - 1, picture.height - 1);
+        bool drawnRight = false, drawnBottom = false;
+        for (int y = 0; y < picture.height; ++y) drawnRight = drawnRight || at(picture, right, y) != blank;
+        for (int x = 0; x < picture.width; ++x) drawnBottom = drawnBottom || at(picture, x, bottom) != blank;
+        EXPECT_TRUE(drawnRight);
+        EXPECT_TRUE(drawnBottom);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,25 @@ TEST_F(SaveScreenshot, WritesThePictureAndNeverOverwrites) {
     EXPECT_EQ(back.width, image_.width);
     EXPECT_EQ(back.height, image_.height);
     EXPECT_EQ(back.pixels, image_.pixels);
+}
+
+// Names taken by links and FIFOs are passed over like files: a link is not
+// followed, even to nothing, and a FIFO is not opened.
+TEST_F(SaveScreenshot, NamesTakenByLinksAndFifosArePassedOver) {
+    std::ofstream(dir_ / "victim") << "victim";
+    fs::create_symlink("nowhere.png", dir_ / "korview-20240307-090502.png");
+    ASSERT_EQ(::mkfifo((dir_ / "korview-20240307-090502-2.png").c_str(), 0644), 0);
+    fs::create_symlink("victim", dir_ / "korview-20240307-090502-3.png");
+    const SavedShot shot = saveScreenshot(image_, dir_, when_);
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    EXPECT_EQ(shot.path, dir_ / "korview-20240307-090502-4.png");
+    EXPECT_EQ(readBack(shot.path).pixels, image_.pixels);
+    EXPECT_EQ(contents(dir_ / "victim"), "victim");
+    EXPECT_EQ(fs::read_symlink(dir_ / "korview-20240307-090502.png"), "nowhere.png");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "korview-20240307-090502-2.png")));
+    EXPECT_EQ(fs::read_symlink(dir_ / "korview-20240307-090502-3.png"), "victim");
+    // Nothing else: no nowhere.png, no temporary file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
 }
 
 TEST_F(SaveScreenshot, AFailedWriteSaysWhyAndLeavesNoFile) {

@@ -1,5 +1,8 @@
 // Files of bytes, text files and handles.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <functional>
@@ -241,6 +244,59 @@ TEST_F(HostWriteTest, HostReadOnlyFilesStayUnchanged) {
     EXPECT_EQ(b.open("DUMP", OpenMode::Write), kAccessDenied);
     EXPECT_EQ(b.open("DUMP"), kOk);  // reading is fine
     EXPECT_EQ(slurp("c/DUMP"), "keep");
+}
+
+TEST_F(HostWriteTest, AFileBeingWrittenTakesTheNameOnlyWhenClosed) {
+    put("c/DUMP", "old contents");
+    ::chmod(host("c/DUMP").c_str(), 0640);
+    ByteFile f;
+    ASSERT_EQ(f.open("DUMP", OpenMode::ReadWrite), kOk);
+    ASSERT_EQ(f.seek(f.size()), kOk);
+    ASSERT_EQ(f.write("+more", 5), kOk);
+    EXPECT_EQ(f.size(), 17u);  // the program sees what it wrote
+    char back[4] = {};
+    ASSERT_EQ(f.seek(0), kOk);
+    ASSERT_EQ(f.read(back, 3), kOk);
+    EXPECT_EQ(std::string(back), "old");
+    EXPECT_EQ(slurp("c/DUMP"), "old contents");  // the host, not yet
+    EXPECT_EQ(names("*.*", kAnyFile), (std::vector<std::string>{"DUMP", "MAPS"}));
+    ASSERT_EQ(f.close(), kOk);
+    EXPECT_EQ(slurp("c/DUMP"), "old contents+more");
+    struct stat st {};
+    ASSERT_EQ(::stat(host("c/DUMP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A write the host cuts short (here: the largest file a process may write)
+// is reported, and the name keeps what it held, or stays absent.
+TEST_F(HostWriteTest, AFailedWriteLeavesTheOldFile) {
+    struct Restore {
+        rlimit limit{};
+        void (*handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        Restore() { ::getrlimit(RLIMIT_FSIZE, &limit); }
+        ~Restore() {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, handler);
+        }
+    } restore;
+    put("c/DUMP", "old contents");
+    rlimit small = restore.limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (const char* name : {"DUMP", "BGICNF.$$$"}) {
+        SCOPED_TRACE(name);
+        TextFile t;
+        ASSERT_EQ(t.create(name), kOk);
+        EXPECT_EQ(t.write(std::string(100, 'x')), kDiskWriteError);
+        EXPECT_EQ(t.close(), kWriteFault);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &restore.limit);
+    EXPECT_EQ(slurp("c/DUMP"), "old contents");
+    EXPECT_FALSE(fs::exists(host("c/BGICNF.$$$")));
+    std::vector<std::string> onHost;
+    for (const auto& e : fs::directory_iterator(host("c"))) onHost.push_back(e.path().filename().string());
+    std::sort(onHost.begin(), onHost.end());
+    EXPECT_EQ(onHost, (std::vector<std::string>{"DUMP", "maps"}));
 }
 
 }  // namespace

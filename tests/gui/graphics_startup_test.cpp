@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/files.h"
+#include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "fixture.h"
 #include "graph/graph.h"
@@ -249,17 +250,28 @@ TEST_F(FadeTest, BlackOutAndRestoreCoverAllSixteenColours) {
 TEST_F(GraphicsStartupTest, PrinterBufferRecordsAreAppendedToTheHandOverFile) {
     auto drive = std::make_shared<dos::MemoryDrive>();
     dos::mountDrive('C', drive);
-    EXPECT_FALSE(RegisterPrinterBuffer(this, 100));  // no file yet
+    dos::Heap& heap = dos::heap();
+    void* first = heap.getMem(0x1234);
+    void* second = heap.getMem(0xFFFF);
+    EXPECT_FALSE(RegisterPrinterBuffer(first, 100));  // no file yet
     drive->addFile("BGICNF.$$$", "old");
     ASSERT_TRUE(CreatePrinterBufferFile());
     EXPECT_EQ(drive->content("BGICNF.$$$"), std::string());
-    ASSERT_TRUE(RegisterPrinterBuffer(this, 0x1234));
-    ASSERT_TRUE(RegisterPrinterBuffer(this, 0xFFFF));
+    ASSERT_TRUE(RegisterPrinterBuffer(first, 0x1234));
+    ASSERT_TRUE(RegisterPrinterBuffer(second, 0xFFFF));
+    // Only a block of the machine's heap has an address to hand over.
+    EXPECT_FALSE(RegisterPrinterBuffer(this, 10));
     const std::string file = *drive->content("BGICNF.$$$");
     ASSERT_EQ(file.size(), 14u);
-    EXPECT_EQ(file[0], 2);
+    auto word = [&](size_t at) { return uint32_t{uint8_t(file[at])} | uint32_t{uint8_t(file[at + 1])} << 8; };
+    const void* blocks[] = {first, second};
+    for (size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(file[r * 7], 2);
+        EXPECT_EQ(word(r * 7 + 1) * 16 + word(r * 7 + 3), *heap.addressOf(blocks[r]));
+        EXPECT_LT(word(r * 7 + 3), 16u);  // normalised
+    }
     EXPECT_EQ(file.substr(5, 2), "\x34\x12");
-    EXPECT_EQ(file[7], 2);
     EXPECT_EQ(file.substr(12, 2), "\xFF\xFF");
 }
 

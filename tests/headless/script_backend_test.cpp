@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -198,6 +200,66 @@ TEST_F(ScriptRun, KeynowArrivesBeforeTheRedrawEnds) {
     }
 }
 
+TEST_F(ScriptRun, OnlyPollsThatWaitCanBeIdle) {
+    // The program makes kWork polls of one kind (drawing, delaying or
+    // neither before each), then waits in readKey. Each case tells at which poll
+    // the script's last key went in: kAfterWork when no poll of the work
+    // was idle, however many there were or however much time went by.
+    constexpr int kWork = 5000, kAfterWork = -1;
+    struct Case {
+        const char* what;
+        PollKind kind;
+        bool draws;
+        uint32_t delayMs;
+        const char* script;  // puts `ahead` keys in before the last
+        size_t ahead;
+        int arrives;
+    };
+    const int quiet = static_cast<int>(ScriptBackend::kQuietPolls);
+    const int keysLeft = static_cast<int>(ScriptBackend::kQuietPollsWithKeysWaiting);
+    const int second = static_cast<int>(ScriptBackend::kIdleAfterMs);
+    const Case cases[] = {
+        {"waits, quiet", PollKind::Wait, false, 0, "key a", 0, quiet},
+        {"peeks, quiet", PollKind::Peek, false, 0, "key a", 0, kAfterWork},
+        {"waits, keys left waiting", PollKind::Wait, false, 0, "keynow x\nkey a", 1, keysLeft},
+        {"peeks, keys left waiting", PollKind::Peek, false, 0, "keynow x\nkey a", 1, kAfterWork},
+        {"waits, animating", PollKind::Wait, true, 10, "key a", 0, second / 10 - 1},
+        {"peeks, drawing and delaying", PollKind::Peek, true, 10, "key a", 0, kAfterWork},
+        {"waits, a wait past a second", PollKind::Wait, true, 0, "wait 1500\nkey a", 0, 1500},
+        {"peeks, a wait past a second", PollKind::Peek, true, 0, "wait 1500\nkey a", 0, kAfterWork},
+    };
+    for (const Case& c : cases) {
+        int arrived = -2;
+        auto program = [&] {
+            Machine& m = machine();
+            {
+                const PollScope scope(c.kind);
+                for (int i = 0; i < kWork; ++i) {
+                    if (c.draws) m.touch();
+                    if (c.delayMs != 0) m.delay(c.delayMs);
+                    m.pollMouse();
+                    if (arrived == -2 && m.keysBuffered() > c.ahead) arrived = i;
+                }
+            }
+            if (arrived == -2) arrived = kAfterWork;
+            for (;;) m.readKey();
+            return 0;
+        };
+        EXPECT_EQ(run(c.script, program), kScriptDone) << c.what << messages_.str();
+        EXPECT_EQ(arrived, c.arrives) << c.what;
+    }
+}
+
+TEST_F(ScriptRun, AReadInsideWorkWaitsForThePerson) {
+    // A box the work puts up reads its key as any read does.
+    auto program = [] {
+        const PollScope working(PollKind::Peek);
+        for (int i = 0; i < 5000; ++i) machine().keyWaiting();
+        return machine().readKey() == biosKey(0x1E, 'a') ? 5 : 6;
+    };
+    EXPECT_EQ(run("key a", program, 100'000), 5) << messages_.str();
+}
+
 TEST_F(ScriptRun, MouseButtonsAndShiftKeys) {
     struct State {
         int x, y, buttons, shift;
@@ -296,6 +358,49 @@ TEST_F(ScriptRun, DumpsTextAttributesAndPictures) {
     EXPECT_EQ(lines[3].substr(76 * 3), "07 4E 4E 4E");
 
     EXPECT_EQ(slurp(dir_ / "s.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+}
+
+// A dump's name may already be taken: a file or a link there is replaced
+// (the link itself, never what it points at), a FIFO is left alone and
+// stops the script; nothing else in the folder changes.
+TEST_F(ScriptRun, DumpsReplaceLinksAndRefuseFifos) {
+    struct Case {
+        const char* at;  // what is at the dump's name
+        bool written;
+    };
+    static constexpr Case kCases[] = {{"file", true}, {"link", true}, {"FIFO", false}};
+    for (const char* op : {"shot", "text", "attrs"}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(op) + " over a " + c.at);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            std::ofstream(dir_ / "victim") << "victim";
+            const fs::path dump = dir_ / "dump";
+            if (c.at == std::string("file")) std::ofstream(dump) << "old";
+            if (c.at == std::string("link")) fs::create_symlink("victim", dump);
+            if (c.at == std::string("FIFO")) {
+                ASSERT_EQ(::mkfifo(dump.c_str(), 0644), 0);
+            }
+            messages_.str("");
+            const int status = run(std::string(op) + " dump", textScreen);
+            EXPECT_EQ(slurp(dir_ / "victim"), "victim");
+            std::vector<std::string> names;
+            for (const fs::directory_entry& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"dump", "victim"}));
+            if (c.written) {
+                EXPECT_EQ(status, kScriptDone) << messages_.str();
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dump)));
+                EXPECT_NE(slurp(dump), "old");
+                EXPECT_FALSE(slurp(dump).empty());
+            } else {
+                EXPECT_EQ(status, kScriptError);
+                EXPECT_EQ(messages_.str(),
+                          "t.kvs:1: cannot write " + dump.string() + " (a FIFO, not a regular file)\n");
+                EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dump)));
+            }
+        }
+    }
 }
 
 TEST_F(ScriptRun, ExpectPixel) {

@@ -223,6 +223,38 @@ TEST_F(PickerFileListTest, EntriesTakeHeapBlocks) {
     EXPECT_EQ(dos::heap().memAvail(), before);
 }
 
+// --- entry lines ------------------------------------------------------------
+
+const uint32_t kMarch1993 = dos::packTime(dos::DateTime{1993, 3, 5, 14, 7, 30});
+
+TEST_F(PickerFileListTest, EntryLinesKeepTheirWidth) {
+    struct Case {
+        Given given;
+        std::string detailed;  // the names layout is its first 12 characters
+    };
+    // Name 12, size 8, 4 spaces, date 11, 4 spaces, time 6, 2 spaces, letters 4.
+    const std::vector<Case> cases = {
+        {{"DEMO.KOM", 0, kMarch1993}, "DEMO.KOM           0    Mar 05,1993     2:07p     A"},
+        {{"DEMO.KOM", 99'999'999, kMarch1993}, "DEMO.KOM    99999999    Mar 05,1993     2:07p     A"},
+        // Longer sizes keep their first eight digits.
+        {{"DEMO.KOM", 123'456'789, kMarch1993}, "DEMO.KOM    12345678    Mar 05,1993     2:07p     A"},
+        {{"DEMO.KOM", 1'600'000'000, kMarch1993}, "DEMO.KOM    16000000    Mar 05,1993     2:07p     A"},
+        {{"LONGNAME.EXT", INT32_MAX, kMarch1993, 0x27}, "LONGNAME.EXT21474836    Mar 05,1993     2:07p  RHSA"},
+        {{"SUB", 0, kMarch1993, dos::kDirectory}, "SUB            <DIR>    Mar 05,1993     2:07p      "},
+        {{"..", 0, kMarch1993, dos::kDirectory}, "..             <DIR>    Mar 05,1993     2:07p      "},
+        // Packed times outside the calendar: month 0 and month 15, hour 31, minute 63.
+        {{"ZERO", 5, 0, 0}, "ZERO               5        00,1980     0:00a      "},
+        {{"FULL.K", 5, 0xFFFFFFFFu, 0}, "FULL.K             5        31,2107    19:63p      "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detailed);
+        list.release();
+        read({c.given});
+        EXPECT_EQ(entryText(list.at(1), true), c.detailed);
+        EXPECT_EQ(entryText(list.at(1), false), c.detailed.substr(0, 12));
+    }
+}
+
 // --- the dialog on a drive in memory --------------------------------------
 
 BiosKey ext(uint8_t scan) { return biosKey(scan, 0); }
@@ -343,6 +375,47 @@ TEST_F(PickerDialogTest, SameSortKeyKeepsThePlaceOrderGoesToTheTop) {
                                               " ..       [ONLY.KOM]",    // Alt-N: sorted already
                                               " ..       [ONLY.KOM]",    // Alt-O
                                               "[ONLY.KOM] ..       "}));  // Esc: descending, at the top
+}
+
+// A drive whose root lists files of any size; nothing on it can be opened.
+class SizedDrive : public dos::Drive {
+public:
+    explicit SizedDrive(std::vector<dos::DriveEntry> entries) : entries_(std::move(entries)) {}
+    std::optional<dos::DriveListing> list(const dos::DrivePath& dir) override {
+        if (!dir.empty()) return std::nullopt;
+        return dos::DriveListing{kMarch1993, entries_};
+    }
+    int open(const dos::DrivePath&, bool, std::unique_ptr<dos::DriveFile>&) override { return dos::kAccessDenied; }
+    int create(const dos::DrivePath&, std::unique_ptr<dos::DriveFile>&) override { return dos::kAccessDenied; }
+
+private:
+    std::vector<dos::DriveEntry> entries_;
+};
+
+// Each line fills the 53 places between the frame's sides, however large
+// the file; the total is the sum as DOS reports the sizes, never negative,
+// ending two columns inside the frame.
+TEST_F(PickerDialogTest, LargeFilesKeepTheLinesAndTheTotal) {
+    dos::mountDrive('C', std::make_shared<SizedDrive>(std::vector<dos::DriveEntry>{
+                             {"BIG.KOM", dos::kArchive, 123'456'789, kMarch1993},
+                             {"HUGE.KOM", dos::kArchive, 1'600'000'000, kMarch1993},
+                             {"MAX.KOM", dos::kArchive, 4'000'000'000u, kMarch1993},  // reported as 2^31 - 1
+                             {"MORE.KOM", dos::kArchive, 2'147'483'647, kMarch1993}}));
+    ASSERT_TRUE(dos::setCurrentPath("C:\\", nullptr));
+    std::vector<std::string> rows;
+    std::string total, frame;
+    std::string name;
+    pick({kEsc}, name, [&] {
+        for (int row = 10; row <= 13; ++row) rows.push_back(crt::textAt(14, row, 53));
+        total = crt::textAt(14, 8, 53);
+        for (int row = 10; row <= 13; ++row) frame += static_cast<char>(crt::cellAt(67, row).ch);
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{" BIG.KOM     12345678    Mar 05,1993     2:07p     A ",
+                                              " HUGE.KOM    16000000    Mar 05,1993     2:07p     A ",
+                                              " MAX.KOM     21474836    Mar 05,1993     2:07p     A ",
+                                              " MORE.KOM    21474836    Mar 05,1993     2:07p     A "}));
+    EXPECT_EQ(frame, std::string(4, '\xB3'));
+    EXPECT_EQ(total, " Matching files: 4           Total bytes: 6018424083 ");
 }
 
 TEST_F(PickerDialogTest, ColoursFollowTheScreenKind) {

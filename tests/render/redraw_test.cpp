@@ -18,17 +18,22 @@ constexpr uint8_t kWhite = 15, kGround = 5, kFill = 4;
 
 // A host whose key arrives at the n-th look at the keyboard: the redraw
 // looks once before each location, so the key comes in while location n - 1
-// is on the screen. 0 = never.
+// is on the screen. 0 = never. It also counts the polls that said the
+// program waits, or that it may sleep.
 class KeyAtPoll : public Backend {
 public:
     explicit KeyAtPoll(int n) : n_(n) {}
-    void pump(bool) override {
+    void pump(bool mayWait) override {
+        if (machine().pollKind() == PollKind::Wait) ++waiting;
+        if (mayWait) ++mayWaitPolls;
         if (++polls_ == n_) machine().pushKey(biosKey(0x39, ' '));
     }
     void present() override {}
     uint64_t now() override { return 0; }
     void sleep(uint32_t) override {}
     void speaker(uint32_t) override {}
+
+    int waiting = 0, mayWaitPolls = 0;
 
 private:
     int n_;
@@ -244,6 +249,11 @@ TEST_F(Redraw, AWaitingKeyStopsTheRedrawBeforeTheNextLocation) {
         EXPECT_EQ(view.lastVisibleRow, c.seen.rangeRecorded ? 4 : 77);
         EXPECT_FALSE(view.redrawRequested);
         EXPECT_EQ(machine().keysBuffered(), c.keyAtPoll == 0 ? 0u : 1u) << "the key is left for the viewer";
+        // However long a pass goes without drawing, the program is at work.
+        const auto& host = static_cast<const KeyAtPoll&>(*machine().backend());
+        EXPECT_EQ(host.waiting, 0);
+        EXPECT_EQ(host.mayWaitPolls, 0);
+        EXPECT_EQ(machine().pollKind(), PollKind::Wait) << "waiting again once the redraw is over";
         expectViewport(0, 0, graph::GetMaxX(), maxY());
     }
 }

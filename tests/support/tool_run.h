@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +67,44 @@ inline bool readPicture(const fs::path& file, Image* out) {
     return true;
 }
 
+// Whether `bytes` are one whole PNG: the signature, then chunks whose CRCs
+// hold, the last of them IEND and nothing after it.
+inline bool isWholePng(const std::string& bytes) {
+    if (bytes.compare(0, 8, std::string("\x89PNG\r\n\x1A\n", 8)) != 0) return false;
+    auto word = [&bytes](size_t at) {
+        uint32_t w = 0;
+        for (size_t i = 0; i < 4; ++i) w = w << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return w;
+    };
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t length = word(at);
+        if (length > bytes.size() - at - 12) return false;
+        const auto* chunk = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        if (crc32(0, chunk, length + 4) != word(at + 8 + length)) return false;
+        const bool last = bytes.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + length;
+        if (last) return at == bytes.size();
+    }
+    return false;
+}
+
+// Everything under `folder` (links not followed), each entry as its kind and
+// contents: two snapshots differ when anything there changed.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().lexically_relative(folder).string();
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        if (S_ISLNK(st.st_mode)) entries[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (S_ISREG(st.st_mode)) entries[name] = "file " + readAll(e.path());
+        else if (S_ISDIR(st.st_mode)) entries[name] = "folder";
+        else if (S_ISFIFO(st.st_mode)) entries[name] = "FIFO";
+        else entries[name] = "device " + std::to_string(st.st_rdev);
+    }
+    return entries;
+}
+
 inline uint32_t at(const Image& img, int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; }
 
 // A test whose korview runs happen in `root`/<test name>, made empty first.
@@ -78,18 +119,30 @@ protected:
     }
 
     // korview with these arguments, run in the test's own folder.
-    Outcome korview(const std::vector<std::string>& args) const {
-        std::string command = "cd " + shellQuoted(work_.string()) + " && " + shellQuoted(korview_);
-        for (const std::string& a : args) command += " " + shellQuoted(a);
-        command += " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readAll(work_ / "stdout.txt");
-        r.err = readAll(work_ / "stderr.txt");
-        fs::remove(work_ / "stdout.txt");
-        fs::remove(work_ / "stderr.txt");
-        return r;
+    Outcome korview(const std::vector<std::string>& args) const { return korviewTogether({args})[0]; }
+
+    // Several korview runs started at once in the test's own folder; each
+    // run's outcome once all have ended.
+    std::vector<Outcome> korviewTogether(const std::vector<std::vector<std::string>>& runs) const {
+        std::string command = "cd " + shellQuoted(work_.string()) + " && {";
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const std::string n = std::to_string(i);
+            command += " (" + shellQuoted(korview_);
+            for (const std::string& a : runs[i]) command += " " + shellQuoted(a);
+            command += " >stdout" + n + ".txt 2>stderr" + n + ".txt; echo $? >status" + n + ".txt) &";
+        }
+        command += " wait; }";
+        std::system(command.c_str());
+        std::vector<Outcome> outcomes(runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const std::string n = std::to_string(i);
+            const std::string status = readAll(work_ / ("status" + n + ".txt"));
+            outcomes[i].status = status.empty() ? -1 : std::stoi(status);
+            outcomes[i].out = readAll(work_ / ("stdout" + n + ".txt"));
+            outcomes[i].err = readAll(work_ / ("stderr" + n + ".txt"));
+            for (const char* file : {"status", "stdout", "stderr"}) fs::remove(work_ / (file + n + ".txt"));
+        }
+        return outcomes;
     }
 
     // The files a map-set description makes, in the test's folder.

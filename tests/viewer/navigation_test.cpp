@@ -462,11 +462,12 @@ TEST_F(Navigation, OverviewFromTheKeyboard) {
         EXPECT_EQ(pointer.limitX1, 0) << r.name;
         EXPECT_EQ(pointer.limitY2, g::GetMaxY()) << r.name;
         // The sketch stays until the redraw, the box gone: the frame at
-        // (2, 9)-(522, 399) in white and location (1, 1), 13 pixels a
-        // side, outlined in grey; the locations without a tile are blank.
+        // (2, 9)-(522, 399) and location (1, 1), 13 pixels a side, outlined
+        // in the same colour, white; the locations without a tile are blank.
         EXPECT_EQ(at(15, 9), 15) << r.name;
         EXPECT_EQ(at(2, 200), 15) << r.name;
-        EXPECT_EQ(at(15, 22), 7) << r.name;
+        EXPECT_EQ(at(15, 22), 15) << r.name;
+        EXPECT_EQ(at(8, 22), 15) << r.name;
         EXPECT_EQ(at(30, 22), 0) << r.name;
         EXPECT_EQ(at(300, 300), 0) << r.name;
         view.originColumn = 7;
@@ -488,15 +489,15 @@ TEST_F(Navigation, OverviewBoxWithoutMemory) {
     user->play(join({times(3, kLeft), keys({kEnter})}));
     ASSERT_NO_THROW(overviewZoom());
     dos::heap().freeMem(rest);
-    // The box's last corner was (171, 201): its left edge lay on the grey
+    // The box's last corner was (171, 201): its left edge lay on the
     // outline at x = 171, its top edge on the blank between the outlines
     // at y = 191 and 204 (the pointer is back at (170, 200), over the
     // box's corner).
     EXPECT_EQ(view.originColumn, 14);
     EXPECT_EQ(view.originRow, 15);
-    EXPECT_EQ(at(171, 230), 7);
+    EXPECT_EQ(at(171, 230), 15);
     EXPECT_EQ(at(180, 201), 0);
-    EXPECT_EQ(at(180, 204), 7);
+    EXPECT_EQ(at(180, 204), 15);
 }
 
 TEST_F(Navigation, OverviewWithTheMouse) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_file.h"
 #include "kvmake/mapset_writer.h"
 
 namespace fs = std::filesystem;
@@ -78,10 +79,9 @@ int main(int argc, char** argv) {
             const fs::path p = outDir / f.name;
             std::error_code ec;
             fs::create_directories(p.parent_path(), ec);
-            std::ofstream out(p, std::ios::binary | std::ios::trunc);
-            out.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
-            if (!out) {
-                std::cerr << "kvmake: cannot write " << p.string() << "\n";
+            std::string why;
+            if (!kv::writeFileSafely(p, f.bytes, &why)) {
+                std::cerr << "kvmake: cannot write " << p.string() << " (" << why << ")\n";
                 status = 1;
             }
         }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/safe_file.h"
 #include "machine/charrom.h"
 
 namespace kv {
@@ -85,10 +86,20 @@ Image screenImage(const VideoState& video, bool blinkVisible) {
     return image;
 }
 
-bool writePng(const Image& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-        return false;
+namespace {
+
+bool isWhole(const Image& image, std::string* why) {
+    if (image.width > 0 && image.height > 0 &&
+        image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return true;
+    if (why != nullptr) *why = "there is no picture";
+    return false;
+}
+
+}  // namespace
+
+bool writePng(const Image& image, std::FILE* out, std::string* why) {
+    if (!isWhole(image, why)) return false;
     std::vector<uint8_t> rgb(image.pixels.size() * 3);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         rgb[i * 3 + 0] = static_cast<uint8_t>(image.pixels[i] >> 16);
@@ -100,9 +111,20 @@ bool writePng(const Image& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), image.width * 3, nullptr);
+    const int ok = png_image_write_to_stdio(&png, out, 0, rgb.data(), image.width * 3, nullptr);
+    if (ok == 0 && why != nullptr) *why = png.message[0] != '\0' ? png.message : "the picture could not be written";
     png_image_free(&png);
     return ok != 0;
+}
+
+bool writePng(const Image& image, const std::string& path, std::string* why) {
+    std::string reason;
+    SafeFile file(path);
+    // The picture is checked first, so that a picture that cannot be made leaves no file behind.
+    const bool ok = isWhole(image, &reason) && replaceable(path, &reason) && file.open(&reason) &&
+                    writePng(image, file.stream(), &reason) && file.commit(&reason);
+    if (!ok && why != nullptr) *why = reason;
+    return ok;
 }
 
 }  // namespace kv

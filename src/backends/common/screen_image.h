@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct BlinkPhase {
 // As screenImage, into an image the caller keeps (a window redraws many times a second).
 void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
 
-bool writePng(const Image& image, const std::string& path);
+// The picture as a PNG into `out`; false with the reason.
+bool writePng(const Image& image, std::FILE* out, std::string* why = nullptr);
+// The picture as the PNG file `path`, written through a SafeFile
+// (common/safe_file.h): a link at the name is replaced, a FIFO or a device
+// there refused, an old file left as it was when anything fails.
+bool writePng(const Image& image, const std::string& path, std::string* why = nullptr);
 
 }  // namespace kv

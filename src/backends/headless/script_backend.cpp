@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/safe_file.h"
 #include "common/screen_image.h"
 #include "headless/screen_dump.h"
 
@@ -48,13 +49,16 @@ std::unique_ptr<ScriptBackend> ScriptBackend::fromFile(const std::filesystem::pa
 void ScriptBackend::pump(bool mayWait) {
     if (ended_) throw RunEnded{endStatus_};
     ++polls_;
-    if (!mayWait) quietPolls_ = 0;
-    else if (quietPolls_ < kQuietPollsWithKeysWaiting) ++quietPolls_;
     Machine& m = machine_ ? *machine_ : kv::machine();
+    waiting_ = m.pollKind() == PollKind::Wait;
+    if (!mayWait || !waiting_) quietPolls_ = 0;
+    else if (quietPolls_ < kQuietPollsWithKeysWaiting) ++quietPolls_;
     while (runStep(script_.steps[next_], m)) ++next_;
 }
 
 bool ScriptBackend::idle(const Machine& m) const {
+    // Work that peeks at the input is never idle, however quiet or long.
+    if (!waiting_) return false;
     if (quietPolls_ >= kQuietPolls && m.keysBuffered() == 0) return true;
     // A loop that reads no keys (the region selection, say) leaves them waiting.
     if (quietPolls_ >= kQuietPollsWithKeysWaiting) return true;
@@ -109,8 +113,9 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         return true;
     case Op::Shot: {
         const auto path = resolve(s.arg);
-        if (!writePng(screenImage(m.video, true), path.string()))
-            fail(s, kScriptError, "cannot write " + path.string());
+        std::string why;
+        if (!writePng(screenImage(m.video, true), path.string(), &why))
+            fail(s, kScriptError, "cannot write " + path.string() + " (" + why + ")");
         return true;
     }
     case Op::Text:
@@ -170,10 +175,9 @@ std::filesystem::path ScriptBackend::resolve(const std::string& file) const {
 
 void ScriptBackend::writeFile(const Step& s, const std::string& contents) {
     const auto path = resolve(s.arg);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
-    out.close();
-    if (!out) fail(s, kScriptError, "cannot write " + path.string());
+    std::string why;
+    if (!writeFileSafely(path, contents, &why))
+        fail(s, kScriptError, "cannot write " + path.string() + " (" + why + ")");
 }
 
 ScriptBackend& installScript(std::unique_ptr<ScriptBackend> backend) {

@@ -29,11 +29,12 @@ enum ScriptStatus : int { kScriptDone = 0, kExpectFailed = 1, kScriptError = 2, 
 
 class ScriptBackend : public Backend {
 public:
-    // When the program has polled this many times in a row without drawing
-    // (and has taken every key), or this much virtual time has passed since
-    // the last input, it counts as idle. A map redraw tests the keyboard
-    // before every location and a blank location may draw nothing, so a
-    // short run of quiet polls is not yet idle.
+    // The program is idle only at a poll made while it waits for the person
+    // (PollKind::Wait), and then when it has polled this many times in a row
+    // without drawing (and has taken every key), or when this much virtual
+    // time has passed since the last input. Polls made while it works (a map
+    // redraw's key test before each location) never count, nor do they count
+    // towards the quiet polls.
     static constexpr uint32_t kQuietPolls = 256;
     static constexpr uint32_t kQuietPollsWithKeysWaiting = 1000;
     static constexpr uint64_t kIdleAfterMs = 1000;
@@ -76,6 +77,7 @@ private:
     uint64_t polls_ = 0;
     uint64_t lastInputAt_ = 0;
     uint32_t quietPolls_ = 0;
+    bool waiting_ = true;  // the kind of the poll being made
     uint64_t pollsWaitingForIdle_ = 0;
     bool waitStarted_ = false;
     uint64_t waitUntil_ = 0;

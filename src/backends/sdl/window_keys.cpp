@@ -1,9 +1,6 @@
 #include "sdl/window_keys.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
+#include "common/safe_file.h"
 
 namespace kv::sdl {
 
@@ -33,28 +30,25 @@ std::string screenshotName(const std::tm& when, int n) {
 
 SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when) {
     SavedShot shot;
-    for (int n = 1; n <= kMaxShotsPerSecond && shot.path.empty(); ++n) {
+    const std::filesystem::path first = folder / screenshotName(when);
+    SafeFile file(first);
+    std::string why;
+    if (!file.open(&why) || !writePng(image, file.stream(), &why)) {
+        shot.error = "cannot write " + first.string() + ": " + why;
+        return shot;
+    }
+    for (int n = 1; n <= kMaxShotsPerSecond; ++n) {
         const std::filesystem::path p = folder / screenshotName(when, n);
-        // "x": create the file, or fail if it exists, in one step.
-        std::FILE* f = std::fopen(p.c_str(), "wbx");
-        if (f != nullptr) {
-            std::fclose(f);
+        if (file.commitNew(p, &why)) {
             shot.path = p;
-        } else if (errno != EEXIST) {
-            shot.error = "cannot write " + p.string() + ": " + std::strerror(errno);
+            return shot;
+        }
+        if (!file.alreadyTaken()) {
+            shot.error = "cannot write " + p.string() + ": " + why;
             return shot;
         }
     }
-    if (shot.path.empty()) {
-        shot.error = "too many screenshots in one second";
-        return shot;
-    }
-    if (!writePng(image, shot.path.string())) {
-        std::error_code ignored;
-        std::filesystem::remove(shot.path, ignored);
-        shot.error = "cannot write " + shot.path.string();
-        shot.path.clear();
-    }
+    shot.error = "too many screenshots in one second";
     return shot;
 }
 

@@ -30,8 +30,9 @@ struct SavedShot {
 };
 
 // Writes `image` as a PNG under the first free screenshotName in `folder`.
-// An existing file is never opened, let alone overwritten (the name is taken
-// by creating the file exclusively), and a failed write leaves no file.
+// The picture is written to a temporary file of its own and takes the name
+// only while nothing is there: an existing file, link or FIFO under a name is
+// never opened, let alone overwritten, and a failed write leaves no file.
 SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when);
 
 }  // namespace kv::sdl

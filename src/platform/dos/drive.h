@@ -39,6 +39,10 @@ public:
     virtual int64_t readAt(uint64_t pos, void* buf, size_t n) = 0;
     virtual int64_t writeAt(uint64_t pos, const void* buf, size_t n) = 0;
     virtual int64_t size() = 0;  // -1 when the host fails
+    // Ends the use of the file: what was written becomes the file's content
+    // (a drive may keep it aside until now). A DOS error code; on an error
+    // the file is as it was before it was opened.
+    virtual int close() { return 0; }
 };
 
 class Drive {
@@ -50,6 +54,8 @@ public:
     virtual int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) = 0;
     // Empties a listed file, or makes a new one when the last name is not
     // listed; the file is open for reading and writing. A DOS error code.
+    // Either way nothing but the named file changes: the drive never writes
+    // through a name that leads anywhere else.
     virtual int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) = 0;
     // The canonical host folder the drive shows; empty when it has none.
     virtual std::filesystem::path hostRoot() const { return {}; }

@@ -79,8 +79,9 @@ int createHandle(std::string_view path, uint16_t& handle) {
 int closeHandle(uint16_t handle) {
     Slot* s = slotOf(handle);
     if (!s) return kInvalidHandle;
+    const int e = s->file->close();
     *s = Slot{};
-    return kOk;
+    return e;
 }
 
 int readHandle(uint16_t handle, void* buf, uint32_t n, uint32_t& got) {

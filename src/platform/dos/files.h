@@ -9,6 +9,8 @@
 // A file that does not exist gives 2, a directory on the way that does not
 // exist 3. Creating a name that is not there makes the file under its DOS
 // name (DUMP); an existing file of any case (dump) is emptied instead.
+// What is written takes the name when the file is closed; a close gives 29
+// when the host could not write it all, and the old file stays.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "dos/types.h"
 
@@ -51,8 +52,49 @@ public:
         return ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
     }
 
+    int fd() const { return fd_; }
+
 private:
     int fd_;
+};
+
+// A file being written: a new host file beside the named one, put in its
+// place when the program closes it. Nothing is ever written through the name
+// itself, so a name that is a second link to a file elsewhere only ever loses
+// that link, and a failure leaves the old file as it was.
+class ReplacingFile : public DriveFile {
+public:
+    ReplacingFile(int dir, std::string pending, std::string name, int fd)
+        : dir_(dir), pending_(std::move(pending)), name_(std::move(name)), file_(fd) {}
+    ~ReplacingFile() override { close(); }
+
+    int64_t readAt(uint64_t pos, void* buf, size_t n) override { return file_.readAt(pos, buf, n); }
+    int64_t writeAt(uint64_t pos, const void* buf, size_t n) override {
+        const int64_t r = file_.writeAt(pos, buf, n);
+        if (r < 0 || static_cast<uint64_t>(r) < n) failed_ = true;
+        return r;
+    }
+    int64_t size() override { return file_.size(); }
+
+    int close() override {
+        if (dir_ < 0) return kOk;
+        bool ok = !failed_ && ::fsync(file_.fd()) == 0;
+        ok = ok && ::renameat(dir_, pending_.c_str(), dir_, name_.c_str()) == 0;
+        if (ok) {
+            ::fsync(dir_);  // the new name lasts; without it the content is still whole
+        } else {
+            ::unlinkat(dir_, pending_.c_str(), 0);
+        }
+        ::close(dir_);
+        dir_ = -1;
+        return ok ? kOk : kWriteFault;
+    }
+
+private:
+    int dir_;
+    std::string pending_, name_;
+    HostFile file_;
+    bool failed_ = false;
 };
 
 int errnoToDos(int e) {
@@ -81,6 +123,29 @@ int openRegular(const fs::path& p, int flags, std::unique_ptr<DriveFile>& out) {
 bool plainName(const std::string& n) {
     return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
            n.find('\0') == std::string::npos;
+}
+
+// Files being written are kept under names of their own until they are
+// complete; the program never sees them.
+constexpr std::string_view kPendingPrefix = ".kvnew";
+
+bool pendingName(const std::string& n) { return n.compare(0, kPendingPrefix.size(), kPendingPrefix) == 0; }
+
+// Copies what `from` holds into `to`; false when the host fails.
+bool copyContent(int from, int to) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t r = ::read(from, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) return true;
+        for (ssize_t done = 0; done < r;) {
+            const ssize_t w = ::write(to, buf + done, static_cast<size_t>(r - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
 }
 
 }  // namespace
@@ -131,7 +196,7 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
     out.time = packHostTime(st.st_mtime);
     while (const dirent* de = ::readdir(d)) {
         const std::string name = de->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || pendingName(name)) continue;
         const fs::path full = *dir / name;
         struct stat ls {};
         if (::lstat(full.c_str(), &ls) != 0) continue;
@@ -164,23 +229,68 @@ std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
 }
 
 int HostDrive::open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) {
+    if (write) return replace(file, true, out);
     const auto p = reach(file);
     if (!p) return kFileNotFound;
-    return openRegular(*p, write ? O_RDWR : O_RDONLY, out);
+    return openRegular(*p, O_RDONLY, out);
 }
 
-int HostDrive::create(const DrivePath& file, std::unique_ptr<DriveFile>& out) {
-    if (file.empty() || !plainName(file.back())) return kPathNotFound;
-    const auto dir = reach(DrivePath(file.begin(), file.end() - 1));
-    if (!dir) return kPathNotFound;
-    const fs::path full = *dir / file.back();
-    struct stat ls {};
-    if (::lstat(full.c_str(), &ls) != 0) return openRegular(full, O_RDWR | O_CREAT | O_EXCL, out);
-    // An existing name: only a file inside the folder may be emptied.
-    std::error_code ec;
-    const fs::path target = fs::canonical(full, ec);
-    if (ec || !inside(target)) return kAccessDenied;
-    return openRegular(target, O_RDWR | O_TRUNC, out);
+int HostDrive::create(const DrivePath& file, std::unique_ptr<DriveFile>& out) { return replace(file, false, out); }
+
+int HostDrive::replace(const DrivePath& file, bool keep, std::unique_ptr<DriveFile>& out) {
+    if (file.empty() || !plainName(file.back()) || pendingName(file.back())) return kPathNotFound;
+    const auto dirPath = reach(DrivePath(file.begin(), file.end() - 1));
+    if (!dirPath) return kPathNotFound;
+    const int dir = ::open(dirPath->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return kPathNotFound;
+    auto fail = [&](int error) {
+        ::close(dir);
+        return error;
+    };
+
+    // Only a plain file may be replaced: never a link, a pipe, a device or a
+    // folder standing at the name.
+    const std::string& name = file.back();
+    struct stat old {};
+    const bool exists = ::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return fail(errnoToDos(errno));
+    if (exists && !S_ISREG(old.st_mode)) return fail(kAccessDenied);
+    if (!exists && keep) return fail(kFileNotFound);
+    int from = -1;
+    if (keep) {
+        from = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat now {};
+        if (from < 0 || ::fstat(from, &now) != 0 || !S_ISREG(now.st_mode)) {
+            if (from >= 0) ::close(from);
+            return fail(kAccessDenied);
+        }
+    }
+
+    // A new file beside it, under a name nobody else holds.
+    std::string pending;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 1000; ++n) {
+        pending = std::string(kPendingPrefix) + std::to_string(n) + "." + name;
+        fd = ::openat(dir, pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int error = errnoToDos(errno);
+        if (from >= 0) ::close(from);
+        return fail(error == kFileNotFound ? kPathNotFound : error);
+    }
+    bool ready = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (from >= 0) {
+        ready = ready && copyContent(from, fd);
+        ::close(from);
+    }
+    if (!ready) {
+        ::close(fd);
+        ::unlinkat(dir, pending.c_str(), 0);
+        return fail(kAccessDenied);
+    }
+    out = std::make_unique<ReplacingFile>(dir, pending, name, fd);
+    return kOk;
 }
 
 }  // namespace kv::dos

@@ -9,7 +9,12 @@
 //   Hidden on names that start with "."; directories carry only Directory
 //   (and Hidden); SysFile and VolumeId never;
 // - times are the modification time in local time;
-// - entries come in byte order of their host names.
+// - entries come in byte order of their host names;
+// - a file is written as a new file beside its name and renamed over the name
+//   when closed, so only the name changes: a second link to the old file
+//   keeps the old content, a failure leaves the old file, and a name that is
+//   a link, a pipe, a device or a folder is refused (5). Files being written
+//   are not listed.
 #pragma once
 
 #include "dos/drive.h"
@@ -29,6 +34,9 @@ public:
 private:
     explicit HostDrive(std::filesystem::path root) : root_(std::move(root)) {}
     bool inside(const std::filesystem::path& canonical) const;
+    // Opens a file for writing as a new file beside the name, put in its
+    // place on close; `keep` starts it with what the old file holds.
+    int replace(const DrivePath& file, bool keep, std::unique_ptr<DriveFile>& out);
     // The canonical host path of `p` when it exists and lies inside the root.
     std::optional<std::filesystem::path> reach(const DrivePath& p) const;
 

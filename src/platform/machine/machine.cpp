@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace kv {
 
@@ -115,7 +114,8 @@ void Machine::setGraphicsMode(uint8_t biosMode, PixelLayout layout, int width, i
 }
 
 void Machine::poll() {
-    const bool idle = drawCount_ == drawCountAtPoll_;
+    // A program at work polls only to be stopped: never idle, whatever it drew.
+    const bool idle = pollKind_ == PollKind::Wait && drawCount_ == drawCountAtPoll_;
     presentIfDirty();
     backend_->pump(idle);
     drawCountAtPoll_ = drawCount_;
@@ -134,6 +134,7 @@ bool Machine::keyWaiting() {
 }
 
 BiosKey Machine::readKey() {
+    const PollScope waiting(*this, PollKind::Wait);
     while (!keyWaiting()) {
     }
     BiosKey k = keys_.front();
@@ -191,18 +192,16 @@ void Machine::writeStdout(std::string_view s) {
     }
 }
 
-void Machine::setSoundLog(std::string path) {
-    soundLogPath_ = std::move(path);
-    if (!soundLogPath_.empty()) std::ofstream(soundLogPath_, std::ios::trunc);
-}
-
 void Machine::logSound(const std::string& line) {
     soundEvents_.push_back(line);
-    if (!soundLogPath_.empty()) {
-        std::ofstream out(soundLogPath_, std::ios::app);
-        out << line << '\n';
-    }
+    if (soundSink_) soundSink_(line);
 }
+
+PollScope::PollScope(PollKind kind) : PollScope(machine(), kind) {}
+
+PollScope::PollScope(Machine& m, PollKind kind) : machine_(m), before_(m.pollKind_) { m.pollKind_ = kind; }
+
+PollScope::~PollScope() { machine_.pollKind_ = before_; }
 
 Machine& machine() {
     auto& m = currentMachine();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,13 +80,20 @@ struct MouseHardware {
     void clamp();
 };
 
+// What the program is doing when it polls the keyboard, the mouse or the
+// shift flags: waiting for the person, or at work and only peeking for input
+// that should stop the work (a map redraw tests for a key before each
+// location). Only a waiting program is idle; a script acts on nothing else.
+enum class PollKind : uint8_t { Wait, Peek };
+
 // What the platform asks of the host side. The SDL window and the headless
 // script runner implement it.
 class Backend {
 public:
     virtual ~Backend() = default;
     // Bring host input into the machine. `mayWait` is set when the program is
-    // polling and has drawn nothing since its previous poll: an idle program.
+    // waiting (Machine::pollKind) and has drawn nothing since its previous
+    // poll: an idle program.
     virtual void pump(bool mayWait) = 0;
     // Show the screen now (the backend may skip frames it cannot show).
     virtual void present() = 0;
@@ -147,12 +155,15 @@ public:
     void writeStdout(std::string_view s);
     void setStdoutSink(std::string* sink) { stdoutSink_ = sink; }  // tests capture output
 
-    // Sound log lines "T tone HZ MS" and "T bell" (see --sound-log).
-    void setSoundLog(std::string path);
+    // Sound log lines "T tone HZ MS" and "T bell" (see --sound-log), each
+    // also handed to the sink, which writes them where the host wants them.
+    void setSoundSink(std::function<void(const std::string&)> sink) { soundSink_ = std::move(sink); }
     const std::vector<std::string>& soundEvents() const { return soundEvents_; }
 
     // Called by every poll of the keyboard, the mouse or the shift flags.
     void poll();
+    // The kind of the polls made now (see PollScope).
+    PollKind pollKind() const { return pollKind_; }
     // Present now if something was drawn since the last present.
     void presentIfDirty();
 
@@ -166,9 +177,29 @@ private:
     uint64_t drawCountAtPresent_ = ~0ull;
     uint32_t toneHz_ = 0;
     uint64_t toneStart_ = 0;
-    std::string soundLogPath_;
+    std::function<void(const std::string&)> soundSink_;
     std::vector<std::string> soundEvents_;
     std::string* stdoutSink_ = nullptr;
+    PollKind pollKind_ = PollKind::Wait;
+
+    friend class PollScope;
+};
+
+// Every poll of the machine made while a scope lives is of its kind; the
+// kind before it comes back when it ends. Work that peeks at the input runs
+// in a Peek scope, and a read that waits for the person (readKey, a box the
+// work puts up) in a Wait scope, wherever it is called from.
+class PollScope {
+public:
+    explicit PollScope(PollKind kind);
+    PollScope(Machine& m, PollKind kind);
+    ~PollScope();
+    PollScope(const PollScope&) = delete;
+    PollScope& operator=(const PollScope&) = delete;
+
+private:
+    Machine& machine_;
+    PollKind before_;
 };
 
 // The current machine. `main` installs one; so does each test fixture.
