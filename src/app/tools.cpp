@@ -10,6 +10,8 @@ int korviewEntry() {
     case host::Tool::Export: return exportMap();
     case host::Tool::ExportWorld: return exportWorld();
     case host::Tool::Find: return findPlaces();
+    case host::Tool::ExportTmx: return exportTmxMap();
+    case host::Tool::ExportWorldTmx: return exportWorldTmx();
     case host::Tool::Run: break;
     }
     return shell::programMain();

@@ -1,0 +1,165 @@
+// --export-tmx MAP --out DIR and --export-world-tmx MAP --out DIR: maps in
+// Tiled's format (tmx/map_export.h), written into DIR as a whole: a
+// temporary folder beside DIR that takes its name when every file is in it.
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <new>
+
+#include "app/host_options.h"
+#include "app/map_picture.h"
+#include "app/tool_support.h"
+#include "app/tools.h"
+#include "app/world_layout.h"
+#include "dos/dos.h"
+#include "gui/text_entry.h"
+#include "mapdata/big_notes.h"
+#include "mapdata/key_file.h"
+#include "mapdata/map_data.h"
+#include "render/view_state.h"
+#include "switches/switches.h"
+#include "tmx/export_folder.h"
+#include "tmx/map_export.h"
+
+namespace kv::tools {
+
+namespace {
+
+// The loader's messages begin with the file they are about.
+std::string withoutPrefix(const std::string& error, const std::string& file) {
+    const std::string prefix = file + ": ";
+    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+}
+
+std::array<std::string, 6> bigNoteOf(uint16_t k) {
+    readBigNote(k);
+    std::array<std::string, 6> lines;
+    for (size_t i = 0; i < lines.size(); ++i) lines[i] = BigNoteBuffer[i + 1].str();
+    return lines;
+}
+
+// The map loaded now, as NAME.tmx with its tileset, into `folder`.
+bool addLoadedMap(tmx::ExportFolder& folder, int mag, tmx::TmxFiles* files, std::string* error) {
+    ViewState v = view;
+    v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
+    v.originColumn = v.originRow = 1;
+    const std::string name = searchBase(map.mapName);
+    if (!tmx::exportTmx(map, v, name, bigNoteOf, files, error)) return false;
+    return folder.add(name + ".tmx", files->tmx, error) && folder.add(name + "-tiles.tsx", files->tsx, error) &&
+           folder.add(name + "-tiles.png", files->png, error);
+}
+
+int exportFailed(const std::string& error) { return complain(error); }
+
+}  // namespace
+
+int exportTmxMap() {
+    const host::Options& o = host::options();
+    std::string error, dosPath;
+    if (!startProgram(&error)) return complain(error);
+    if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
+    if (!loadMapQuietly(dosPath, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, dosPath));
+    tmx::ExportFolder folder(o.out, o.force);
+    if (!folder.open(&error)) return complain(error);
+    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    tmx::TmxFiles files;
+    try {
+        if (!addLoadedMap(folder, mag, &files, &error)) return exportFailed(o.toolMap + ": " + error);
+    } catch (const std::bad_alloc&) {
+        return complain("--export-tmx: not enough memory");
+    }
+    if (!folder.commit(&error)) return complain(error);
+    std::cout << (std::filesystem::path(o.out) / (searchBase(map.mapName) + ".tmx")).string() << ": " << map.width << " x " << map.height << " locations, "
+              << files.tileCount << " tiles, magnification " << mag << "\n";
+    return 0;
+}
+
+int exportWorldTmx() {
+    const host::Options& o = host::options();
+    std::string error, start;
+    if (!startProgram(&error) || !dosPathOfMap(o.toolMap, &start, &error)) return complain(error);
+    if (!loadMapQuietly(start, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, start));
+    tmx::ExportFolder folder(o.out, o.force);
+    if (!folder.open(&error)) return complain(error);
+    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    const std::string home = dos::getCurrentDir();
+
+    // Every map found is written when it is loaded, placed or not; the
+    // world file names only the placed ones.
+    std::map<std::string, WorldMap> byId;
+    std::map<std::string, tmx::TmxFiles> written;
+    std::string failure;
+    const auto describeLoaded = [&](const std::string& id) {
+        WorldMap m;
+        m.id = id;
+        tmx::TmxFiles files;
+        std::string why;
+        const detail::PictureSize size = detail::pictureSize(mag);
+        if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+            m.why = "the map is too large to draw at magnification " + std::to_string(mag);
+            return byId[id] = m;
+        }
+        if (!addLoadedMap(folder, mag, &files, &why)) {
+            if (failure.empty()) failure = searchBase(map.mapName) + ": " + why;
+            m.why = why;
+            return byId[id] = m;
+        }
+        m.found = true;
+        m.name = dos::fSplit(id).name;
+        m.width = static_cast<int>(size.width);
+        m.height = static_cast<int>(size.height);
+        for (Edge e : kEdges)
+            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', map.edgeLinks[static_cast<size_t>(e)].str());
+        written[id] = std::move(files);
+        return byId[id] = m;
+    };
+    const auto lookUp = [&](const std::string& name) {
+        const std::string file = name + ".kom";
+        if (name.find_first_of("*?") != std::string::npos || !fileExists(file)) {
+            WorldMap m;
+            m.why = "Map file " + name + " .KOM cannot be found";
+            return m;
+        }
+        const std::string id = dos::fExpand(file);
+        if (const auto known = byId.find(id); known != byId.end()) return known->second;
+        const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
+        std::string why;
+        const bool loaded = loadMapQuietly(loadAs, &why);
+        dos::changeDir(home);
+        if (!loaded) {
+            WorldMap m;
+            m.id = id;
+            m.why = withoutPrefix(why, loadAs);
+            return byId[id] = m;
+        }
+        return describeLoaded(id);
+    };
+
+    WorldLayout layout;
+    try {
+        const WorldMap first = describeLoaded(dos::fExpand(start));
+        if (!first.found) return complain(o.toolMap + ": " + first.why);
+        layout = layOutWorld(first, lookUp, {kMaxPictureSide, kMaxPicturePixels});
+    } catch (const std::bad_alloc&) {
+        return complain("--export-world-tmx: not enough memory");
+    }
+    // A file that could not be written spoils the folder; a map that could not be loaded does not.
+    if (!failure.empty()) return complain(failure);
+    if (layout.tooLarge)
+        return complain("--export-world-tmx: the world at magnification " + std::to_string(mag) + " would pass the " +
+                        std::to_string(kMaxPictureSide) + " pixels a side or " + std::to_string(kMaxPicturePixels) +
+                        " pixels in all a world picture may have");
+
+    std::vector<tmx::WorldEntry> entries;
+    for (const Placement& p : layout.placed) {
+        const tmx::TmxFiles& f = written.at(p.id);
+        // The grid lies where the world picture has it: inside the map's margins.
+        entries.push_back({p.name + ".tmx", p.x + f.grid.originX, p.y + f.grid.originY, f.pixelWidth, f.pixelHeight});
+    }
+    const std::string worldName = layout.placed.front().name + ".world";
+    if (!folder.add(worldName, tmx::worldText(entries), &error) || !folder.commit(&error)) return complain(error);
+    for (const std::string& line : layout.lines()) std::cout << line << "\n";
+    return 0;
+}
+
+}  // namespace kv::tools

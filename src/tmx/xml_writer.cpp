@@ -1,0 +1,118 @@
+#include "tmx/xml_writer.h"
+
+namespace kv::tmx {
+
+namespace {
+
+// The code point at `i` of UTF-8 text and its length; a malformed byte is
+// taken alone as U+FFFD.
+char32_t decode(std::string_view s, size_t i, size_t* length) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        *length = 1;
+        return 0xFFFD;
+    }
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            *length = 1;
+            return 0xFFFD;
+        }
+        c = c << 6 | (byte(i + k) & 0x3F);
+    }
+    *length = n;
+    return c;
+}
+
+bool xmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+}  // namespace
+
+std::string xmlEscaped(std::string_view text, bool attribute) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        const char32_t c = decode(text, i, &n);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\t': out += attribute ? "&#9;" : "\t"; break;
+        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        case '\r': out += "&#13;"; break;
+        default:
+            if (!xmlChar(c) || (c == 0xFFFD && n == 1))
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+
+void XmlWriter::endStartTag() {
+    if (inStartTag_) out_ += ">";
+    inStartTag_ = false;
+}
+
+void XmlWriter::open(std::string_view name) {
+    endStartTag();
+    if (!open_.empty()) {
+        hasChildren_ = true;
+        out_ += "\n";
+    }
+    out_.append(open_.size(), ' ');
+    out_ += "<";
+    out_ += name;
+    open_.emplace_back(name);
+    inStartTag_ = true;
+    hasChildren_ = hasText_ = false;
+}
+
+void XmlWriter::attribute(std::string_view name, std::string_view value) {
+    out_ += " ";
+    out_ += name;
+    out_ += "=\"";
+    out_ += xmlEscaped(value, true);
+    out_ += "\"";
+}
+
+void XmlWriter::attribute(std::string_view name, long long value) { attribute(name, std::to_string(value)); }
+
+void XmlWriter::text(std::string_view text) {
+    endStartTag();
+    out_ += xmlEscaped(text, false);
+    hasText_ = true;
+}
+
+void XmlWriter::close() {
+    const std::string name = open_.back();
+    open_.pop_back();
+    if (inStartTag_) {
+        out_ += "/>";
+        inStartTag_ = false;
+    } else {
+        if (hasChildren_ && !hasText_) {
+            out_ += "\n";
+            out_.append(open_.size(), ' ');
+        }
+        out_ += "</" + name + ">";
+    }
+    // The parent has children now.
+    hasChildren_ = true;
+    hasText_ = false;
+    if (open_.empty()) out_ += "\n";
+}
+
+}  // namespace kv::tmx
