@@ -20,10 +20,12 @@
 #include "render/view_state.h"
 #include "support/tool_run.h"
 #include "tmx/map_export.h"
+#include "in_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kv::testing::loadInProcess;
 using kv::testing::Outcome;
 using kv::testing::readAll;
 using kv::testing::shellQuoted;
@@ -60,24 +62,6 @@ std::string firstDifference(const kv::Image& a, const kv::Image& b) {
             if (kv::testing::at(a, x, y) != kv::testing::at(b, x, y) && count++ == 0)
                 first = "pixel " + std::to_string(x) + "," + std::to_string(y);
     return count == 0 ? "" : first + " and " + std::to_string(count - 1) + " more";
-}
-
-// The program started in this process as the tools start it, `map` loaded
-// from `folder` (drive C:).
-void loadInProcess(const fs::path& folder, const std::string& map, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args = {"korview", "--drive", "C=" + folder.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    for (const std::string& a : {std::string("--export-tmx"), (folder / map).string(), std::string("--out"),
-                                 std::string("unused")})
-        args.push_back(a);
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
-    std::string error, dosPath;
-    ASSERT_TRUE(kv::tools::startProgram(&error)) << error;
-    ASSERT_TRUE(kv::tools::dosPathOfMap((folder / map).string(), &dosPath, &error)) << error;
-    ASSERT_TRUE(kv::tools::loadMapQuietly(dosPath, &error)) << error;
 }
 
 class TmxExport : public kv::testing::ToolRun {
