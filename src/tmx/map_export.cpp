@@ -24,8 +24,7 @@ namespace {
 constexpr const char* kTiledVersion = "1.8.2";
 constexpr const char* kFormatVersion = "1.8";
 constexpr int kTilesetColumns = 16;
-constexpr const char* kLayerCountHere = "{layers}";
-constexpr const char* kObjectCountHere = "{objects}";
+constexpr int kLayers = 9;
 
 // What a tile of the tileset stands for.
 enum class TileKind : uint8_t { Entry, Blank, Symbol, Modifier };
@@ -77,35 +76,38 @@ std::string colourText(int colour) {
 // Where the renderer puts the parts of a location, in Tiled's map pixels.
 class Places {
 public:
-    Places(const MapData& map, const ViewState& view, const TmxGrid& grid) : map_(map), view_(view), grid_(grid) {}
+    Places(const MapData& map, const ViewState& view, const TmxGrid& grid) : grid_(grid) {
+        // Laid out with the location at the grid's start, so that 16-bit
+        // coordinates never wrap however large the map is: every location
+        // of one kind of row or column (indented or not) is then the same.
+        for (int16_t n = 1; n <= 2; ++n) {
+            ViewState v = view;
+            v.originColumn = v.originRow = static_cast<uint16_t>(n);
+            shapes_[static_cast<size_t>(n - 1)] = GridLayout(map, v).shape(n, n);
+        }
+    }
 
-    // The shape laid out with the location at the grid's start, so that its
-    // 16-bit coordinates never wrap however large the map is, and what to
-    // add to them.
-    LocationShape shape(int16_t column, int16_t row, int64_t* dx, int64_t* dy) const {
-        ViewState v = view_;
-        v.originColumn = static_cast<uint16_t>(column);
-        v.originRow = static_cast<uint16_t>(row);
+    // The shape as laid out at the grid's start, and what to add to it.
+    const LocationShape& shape(int16_t column, int16_t row, int64_t* dx, int64_t* dy) const {
         *dx = int64_t{grid_.columnPitch} * (column - 1) - grid_.originX;
         *dy = int64_t{grid_.rowPitch} * (row - 1) - grid_.originY;
-        return GridLayout(map_, v).shape(column, row);
+        const int n = grid_.staggerAxis == 'x' ? column : row;
+        return shapes_[static_cast<size_t>((n - 1) & 1)];
     }
 
 private:
-    const MapData& map_;
-    const ViewState& view_;
     TmxGrid grid_;
+    std::array<LocationShape, 2> shapes_;
 };
 
 struct Point {
     int64_t x = 0, y = 0;
 };
 
-// A polyline object: its place is its first point, the others relative.
-void polyline(XmlWriter& w, int* nextId, const std::vector<Point>& points) {
-    w.attribute("id", (*nextId)++);
-    w.attribute("x", points[0].x);
-    w.attribute("y", points[0].y);
+std::string locationName(int column, int row) { return std::to_string(column) + "," + std::to_string(row); }
+
+// A polyline's points, relative to the first (the object's place).
+void polyline(XmlWriter& w, const std::vector<Point>& points) {
     w.open("polyline");
     std::string text;
     for (const Point& p : points) {
@@ -116,10 +118,20 @@ void polyline(XmlWriter& w, int* nextId, const std::vector<Point>& points) {
     w.close();
 }
 
-void locationProperties(XmlWriter& w, int column, int row) {
-    property(w, "column", column);
-    property(w, "row", row);
+// How many lines a location's bits make: a star for roads and rivers, one
+// line a run of neighbouring edges for borders.
+int lineCount(uint8_t bits, bool squares, bool borders) {
+    if (!borders) return (squares ? bits : bits & 0x3F) != 0 ? 1 : 0;
+    const int edges = squares ? 4 : 6;
+    const unsigned mask = (1u << edges) - 1, set = bits & mask;
+    if (set == 0) return 0;
+    if (set == mask) return 1;
+    int runs = 0;
+    for (int e = 0; e < edges; ++e)
+        if ((set >> e & 1) != 0 && (set >> ((e + edges - 1) % edges) & 1) == 0) ++runs;
+    return runs;
 }
+
 
 class Exporter {
 public:
@@ -147,6 +159,7 @@ private:
     void notesLayer(XmlWriter& w);
     void linksLayer(XmlWriter& w);
     void openGroup(XmlWriter& w, const char* name, std::optional<int> colour);
+    int objectCount() const;
 
     const MapData& map_;
     const ViewState& view_;
@@ -194,7 +207,7 @@ void Exporter::paintTiles(std::vector<int>* defaults, std::vector<int>* terrain,
             const int32_t index = locationIndex(map_, column, row);
             const size_t cell = static_cast<size_t>(index - 1);
             int64_t dx = 0, dy = 0;
-            const LocationShape shape = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &dx, &dy);
+            const LocationShape& shape = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &dx, &dy);
             // The box's corner in the whole map's picture decides the pattern's phase.
             const int phaseX = static_cast<int>(((shape.topLeft.x + dx + grid_.originX) % 8 + 8) % 8);
             const int phaseY = static_cast<int>(((shape.topLeft.y + dy + grid_.originY) % 8 + 8) % 8);
@@ -299,7 +312,7 @@ std::string Exporter::tilesetText() const {
         w.close();
     }
     w.close();
-    return w.str();
+    return w.take();
 }
 
 void Exporter::tileLayer(XmlWriter& w, const char* name, const std::vector<int>& gids) {
@@ -377,7 +390,7 @@ void Exporter::lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, i
             const uint8_t bits = layer[locationIndex(map_, column, row)];
             if (bits == 0) continue;
             int64_t ox = 0, oy = 0;
-            const LocationShape s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
+            const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             const auto at = [&](ScreenPoint p) { return Point{p.x + ox + dx, p.y + oy + dy}; };
             std::vector<std::vector<Point>> lines;
             if (borders) {
@@ -411,11 +424,14 @@ void Exporter::lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, i
             }
             for (const std::vector<Point>& line : lines) {
                 w.open("object");
-                polyline(w, &nextObjectId_, line);
+                w.attribute("id", nextObjectId_++);
+                w.attribute("name", locationName(column, row));
+                w.attribute("x", line[0].x);
+                w.attribute("y", line[0].y);
                 w.open("properties");
-                locationProperties(w, column, row);
                 property(w, borders ? "edges" : "directions", bits);
                 w.close();
+                polyline(w, line);
                 w.close();
             }
         }
@@ -453,16 +469,16 @@ void Exporter::notesLayer(XmlWriter& w) {
                 continue;
             }
             int64_t ox = 0, oy = 0;
-            const LocationShape s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
+            const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             w.open("object");
             w.attribute("id", nextObjectId_++);
+            w.attribute("name", locationName(column, row));
             w.attribute("x", s.topLeft.x + ox);
             w.attribute("y", s.topLeft.y + oy);
             w.attribute("width", grid_.tileWidth);
             w.attribute("height", grid_.tileHeight);
             if (!shown) w.attribute("visible", 0);
             w.open("properties");
-            locationProperties(w, column, row);
             if (isBig) {
                 property(w, "big note", ref - kBigNoteBase);
                 property(w, "heading", utf8Of(big[0]));
@@ -474,7 +490,6 @@ void Exporter::notesLayer(XmlWriter& w) {
                 property(w, "note entry", ref);
                 property(w, "note", utf8Of(stored));
                 if (marker != 0) property(w, "marker", std::string(1, marker));
-                boolProperty(w, "boxed", marker == '@' || marker == '+');
             }
             w.close();
             w.open("text");
@@ -499,7 +514,7 @@ void Exporter::linksLayer(XmlWriter& w) {
             const PString<8>* link = map_.linkName(ref);
             if (link == nullptr) continue;
             int64_t ox = 0, oy = 0;
-            const LocationShape s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
+            const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             w.open("object");
             w.attribute("id", nextObjectId_++);
             w.attribute("name", utf8Of(link->str()));
@@ -509,7 +524,7 @@ void Exporter::linksLayer(XmlWriter& w) {
             w.attribute("width", grid_.tileWidth);
             w.attribute("height", grid_.tileHeight);
             w.open("properties");
-            locationProperties(w, column, row);
+            property(w, "location", locationName(column, row));
             property(w, "map", utf8Of(link->str()));
             property(w, "kind", "location");
             property(w, "link entry", ref);
@@ -517,6 +532,19 @@ void Exporter::linksLayer(XmlWriter& w) {
             w.close();
         }
     w.close();
+}
+
+int Exporter::objectCount() const {
+    const bool squares = effectiveGridKind(map_) == 1;
+    int count = 0;
+    for (int32_t i = 1; i <= locations(); ++i) {
+        count += lineCount(map_.roads[i], squares, false) + lineCount(map_.rivers[i], squares, false) +
+                 lineCount(map_.borders[i], squares, true);
+        const uint16_t note = map_.noteRef[i];
+        if (note >= kBigNoteBase || map_.note(note) != nullptr) ++count;
+        if (map_.linkName(map_.linkRef[i]) != nullptr) ++count;
+    }
+    return count;
 }
 
 bool Exporter::run(TmxFiles* out, std::string* error) {
@@ -560,6 +588,8 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
     out->tsx = tilesetText();
 
     XmlWriter w;
+    // About what a location's tiles, lines, note and link take.
+    w.reserve(4096 + size_t{16} * locations() + size_t{400} * static_cast<size_t>(objectCount()));
     w.open("map");
     w.attribute("version", kFormatVersion);
     w.attribute("tiledversion", kTiledVersion);
@@ -575,10 +605,8 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
         w.attribute("staggerindex", grid_.staggerIndex());
     }
     w.attribute("infinite", 0);
-    // Filled in below, once the layers and objects are counted; the first
-    // such text of the document, since no map text comes before it.
-    w.attribute("nextlayerid", kLayerCountHere);
-    w.attribute("nextobjectid", kObjectCountHere);
+    w.attribute("nextlayerid", kLayers + 1);
+    w.attribute("nextobjectid", objectCount() + 1);
     mapProperties(w);
     w.open("tileset");
     w.attribute("firstgid", 1);
@@ -598,9 +626,11 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
     notesLayer(w);
     linksLayer(w);
     w.close();
-    out->tmx = w.str();
-    for (const auto& [here, n] : {std::pair{kLayerCountHere, nextLayerId_}, std::pair{kObjectCountHere, nextObjectId_}})
-        out->tmx.replace(out->tmx.find(here), std::string_view(here).size(), std::to_string(n));
+    out->tmx = w.take();
+    if (nextLayerId_ != kLayers + 1 || nextObjectId_ != objectCount() + 1) {
+        *error = "the map file's layers or objects were miscounted";
+        return false;
+    }
     out->grid = grid_;
     out->pixelWidth = tiledWidth(grid_, map_.width, map_.height);
     out->pixelHeight = tiledHeight(grid_, map_.width, map_.height);

@@ -1,5 +1,7 @@
 #include "tmx/xml_writer.h"
 
+#include <charconv>
+
 namespace kv::tmx {
 
 namespace {
@@ -35,7 +37,24 @@ bool xmlChar(char32_t c) {
 
 std::string xmlEscaped(std::string_view text, bool attribute) {
     std::string out;
-    out.reserve(text.size());
+    appendEscaped(out, text, attribute);
+    return out;
+}
+
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+    // Most texts are plain printable ASCII: taken whole.
+    bool plain = true;
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out.append(text);
+        return;
+    }
     for (size_t i = 0; i < text.size();) {
         size_t n = 1;
         const char32_t c = decode(text, i, &n);
@@ -56,7 +75,6 @@ std::string xmlEscaped(std::string_view text, bool attribute) {
         }
         i += n;
     }
-    return out;
 }
 
 XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
@@ -84,20 +102,28 @@ void XmlWriter::attribute(std::string_view name, std::string_view value) {
     out_ += " ";
     out_ += name;
     out_ += "=\"";
-    out_ += xmlEscaped(value, true);
-    out_ += "\"";
+    appendEscaped(out_, value, true);
+    out_ += '"';
 }
 
-void XmlWriter::attribute(std::string_view name, long long value) { attribute(name, std::to_string(value)); }
+void XmlWriter::attribute(std::string_view name, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_.append(digits, end);
+    out_ += '"';
+}
 
 void XmlWriter::text(std::string_view text) {
     endStartTag();
-    out_ += xmlEscaped(text, false);
+    appendEscaped(out_, text, false);
     hasText_ = true;
 }
 
 void XmlWriter::close() {
-    const std::string name = open_.back();
+    const std::string_view name = open_.back();
     open_.pop_back();
     if (inStartTag_) {
         out_ += "/>";
@@ -107,7 +133,9 @@ void XmlWriter::close() {
             out_ += "\n";
             out_.append(open_.size(), ' ');
         }
-        out_ += "</" + name + ">";
+        out_ += "</";
+        out_ += name;
+        out_ += '>';
     }
     // The parent has children now.
     hasChildren_ = true;

@@ -4,6 +4,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +161,144 @@ TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
             return;
         }
     }
+}
+
+// Tiled's own reader takes every file written, map and tileset, without a
+// word on standard error.
+TEST_F(TmxExport, TiledReadsEveryFileWithoutAWarning) {
+    SKIP_WITHOUT_TILED();
+    const Outcome world = korview({"--export-world-tmx", (kDemo / "VALE.kom").string(), "--out", "world"});
+    ASSERT_EQ(world.status, 0) << world.err;
+    for (const char* map : {"MERROW.kom", "KESTREL.kom"}) {
+        const Outcome one = korview({"--export-tmx", (kDemo / map).string(), "--out", fs::path(map).stem().string()});
+        ASSERT_EQ(one.status, 0) << one.err;
+    }
+    int maps = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(work_)) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".tmx" && ext != ".tsx") continue;
+        SCOPED_TRACE(e.path().string());
+        const std::string relative = e.path().lexically_relative(work_).string();
+        const Outcome read = tiled(std::string("tiled ") + (ext == ".tmx" ? "--export-map --embed-tilesets" : "--export-tileset") +
+                                   " json " + shellQuoted(relative) + " read.json");
+        EXPECT_EQ(read.status, 0);
+        EXPECT_EQ(read.err, "");
+        if (ext == ".tmx") {
+            ++maps;
+            // The tileset came with it, its tiles and their picture.
+            const std::string json = readAll(work_ / "read.json");
+            EXPECT_NE(json.find("\"tiles\":["), std::string::npos);
+            EXPECT_NE(json.find("-tiles.png\""), std::string::npos);
+        }
+    }
+    EXPECT_EQ(maps, 6);
+}
+
+// The world file puts each map's grid where the world picture has it, and
+// Tiled draws the whole world from it.
+TEST_F(TmxExport, TheWorldFilePlacesTheMapsAsTheWorldPicture) {
+    const Outcome picture = korview({"--export-world", (kDemo / "VALE.kom").string(), "--out", "world.png"});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    const Outcome tmx = korview({"--export-world-tmx", (kDemo / "VALE.kom").string(), "--out", "world"});
+    ASSERT_EQ(tmx.status, 0) << tmx.err;
+    // The same report of the maps placed and the links that went wrong.
+    EXPECT_EQ(tmx.out, picture.out);
+    const std::string world = readAll(work_ / "world" / "VALE.world");
+    const std::regex placed("map (\\w+) at (\\d+),(\\d+) size");
+    const std::regex entry("\"fileName\": \"(\\w+)\\.tmx\",\\s*\"height\": (\\d+),\\s*\"width\": (\\d+),\\s*"
+                           "\"x\": (\\d+),\\s*\"y\": (\\d+)");
+    std::vector<std::string> expected, found;
+    for (auto it = std::sregex_iterator(picture.out.begin(), picture.out.end(), placed); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        const std::string tmxText = readAll(work_ / "world" / (name + ".tmx"));
+        // The map's grid lies inside its picture's margins: 20 across (less
+        // the 2c hexagons in columns reach left), 10 down.
+        const bool columns = tmxText.find("staggeraxis=\"x\"") != std::string::npos;
+        std::smatch tile;
+        ASSERT_TRUE(std::regex_search(tmxText, tile, std::regex("tilewidth=\"(\\d+)\"")));
+        const int c = columns ? std::stoi(tile[1]) / 14 : 0;
+        expected.push_back(name + " " + std::to_string(std::stoi((*it)[2]) + 20 - 2 * c) + "," +
+                           std::to_string(std::stoi((*it)[3]) + 10));
+    }
+    long long right = 0, bottom = 0, left = INT64_MAX, top = INT64_MAX;
+    for (auto it = std::sregex_iterator(world.begin(), world.end(), entry); it != std::sregex_iterator(); ++it) {
+        const long long x = std::stoll((*it)[4]), y = std::stoll((*it)[5]);
+        found.push_back((*it)[1].str() + " " + std::to_string(x) + "," + std::to_string(y));
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + std::stoll((*it)[3]));
+        bottom = std::max(bottom, y + std::stoll((*it)[2]));
+    }
+    EXPECT_EQ(found, expected);
+    ASSERT_EQ(found.size(), 4u);
+
+    if (!tiledInstalled()) GTEST_SKIP() << "tmxrasterizer is not installed (Debian package tiled): the world is not drawn";
+    const Outcome drawn = tiled("tmxrasterizer --no-smoothing world/VALE.world drawn.png");
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    kv::Image all;
+    ASSERT_TRUE(readOverBlack(work_ / "drawn.png", &all));
+    EXPECT_EQ(all.width, right - left);
+    EXPECT_EQ(all.height, bottom - top);
+}
+
+// What goes wrong says so in one line, with status 2, and leaves nothing
+// behind: no folder, no temporary folder, an old folder as it was.
+TEST_F(TmxExport, MistakesLeaveNothingHalfWritten) {
+    writeMaps("map BROKEN 4 4\nend tiles 3\n");
+    fs::create_directories(work_ / "old");
+    std::ofstream(work_ / "old" / "KEEP.tmx") << "old";
+    fs::create_directories(work_ / "mine");
+    std::ofstream(work_ / "mine" / "notes.txt") << "mine";
+    fs::create_directory_symlink("old", work_ / "link");
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // a regex of standard error
+    };
+    const std::string vale = (kDemo / "VALE.kom").string();
+    const std::vector<Case> cases = {
+        {{"--export-tmx", "BROKEN.kom", "--out", "out"}, "^korview: BROKEN\\.kom: [^\n]*damaged[^\n]*\n$"},
+        {{"--export-tmx", "NOWHERE.kom", "--out", "out"}, "^korview: NOWHERE\\.kom[^\n]*\n$"},
+        {{"--export-world-tmx", "BROKEN.kom", "--out", "out"}, "^korview: BROKEN\\.kom: [^\n]*\n$"},
+        {{"--export-tmx", vale, "--out", "old"}, "^korview: old: already exists \\(--force replaces it\\)\n$"},
+        {{"--export-world-tmx", vale, "--out", "link"}, "^korview: link: already exists \\(--force replaces it\\)\n$"},
+        {{"--export-tmx", vale, "--out", "mine", "--force"},
+         "^korview: mine: is not replaced: it holds notes\\.txt, which is no file of an export\n$"},
+        {{"--export-tmx", vale, "--out", "missing/out"}, "^korview: missing/out: cannot be written \\(No such file or directory\\)\n$"},
+        {{"--export", vale, "--out", "x.png", "--force"}, "^korview: --force needs --export-tmx or --export-world-tmx\n$"},
+        {{"--export-tmx", vale}, "^korview: --export-tmx needs --out DIR\n$"},
+    };
+    const auto before = kv::testing::snapshot(work_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + (c.args.size() > 3 ? c.args[3] : ""));
+        const Outcome o = korview(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(std::regex_search(o.err, std::regex(c.error))) << o.err;
+        EXPECT_EQ(kv::testing::snapshot(work_), before);
+    }
+}
+
+// --force replaces an earlier export whole, and a link by the folder itself.
+TEST_F(TmxExport, ForceReplacesAnEarlierExport) {
+    const std::string vale = (kDemo / "VALE.kom").string(), fells = (kDemo / "FELLS.kom").string();
+    ASSERT_EQ(korview({"--export-tmx", vale, "--out", "out"}).status, 0);
+    fs::create_directories(work_ / "elsewhere");
+    std::ofstream(work_ / "elsewhere" / "A.png") << "kept";
+    fs::create_directory_symlink("elsewhere", work_ / "link");
+    for (const char* target : {"out", "link"}) {
+        SCOPED_TRACE(target);
+        const Outcome o = korview({"--export-tmx", fells, "--out", target, "--force"});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_FALSE(fs::is_symlink(work_ / target));
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(work_ / target)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"FELLS-tiles.png", "FELLS-tiles.tsx", "FELLS.tmx"}));
+    }
+    // What the link pointed at is left alone, and no temporary folder stays.
+    EXPECT_EQ(readAll(work_ / "elsewhere" / "A.png"), "kept");
+    for (const fs::directory_entry& e : fs::directory_iterator(work_))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
 }  // namespace

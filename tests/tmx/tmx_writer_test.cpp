@@ -282,15 +282,15 @@ TEST_F(TmxWriter, NotesWithEveryMarkerAndBigNotes) {
         "N");
     struct Case {
         std::string text, marker;
-        bool visible, bold, boxed;
+        bool visible, bold;
     };
     const std::vector<Case> cases = {
-        {"Plain", "#", true, false, false},   {"Boxed", "@", true, false, true},
-        {"Bold", "*", true, true, false},     {"Both", "+", true, true, true},
-        {"!Unseen", "", false, false, false}, {"No marker", "", false, false, false},
+        {"Plain", "#", true, false}, {"Boxed", "@", true, false},    {"Bold", "*", true, true},
+        {"Both", "+", true, true},   {"!Unseen", "", false, false}, {"No marker", "", false, false},
     };
-    const std::regex object("<object id=\"\\d+\" x=\"[^\"]*\" y=\"[^\"]*\" width=\"20\" height=\"20\"( visible=\"0\")?>"
-                            "([^]*?)</object>");
+    // Each at its location, named by its column and row.
+    const std::regex object("<object id=\"\\d+\" name=\"(\\d+),1\" x=\"[^\"]*\" y=\"[^\"]*\" width=\"20\" "
+                            "height=\"20\"( visible=\"0\")?>([^]*?)</object>");
     std::vector<std::smatch> objects;
     for (auto it = std::sregex_iterator(f.tmx.begin(), f.tmx.end(), object); it != std::sregex_iterator(); ++it)
         objects.push_back(*it);
@@ -298,20 +298,45 @@ TEST_F(TmxWriter, NotesWithEveryMarkerAndBigNotes) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.text);
-        const std::string body = objects[i][2].str();
-        EXPECT_EQ(objects[i][1].matched, !c.visible);
-        EXPECT_EQ(propertyOf(body, "column"), std::to_string(i + 1));
+        const std::string body = objects[i][3].str();
+        EXPECT_EQ(objects[i][1].str(), std::to_string(i + 1));
+        EXPECT_EQ(objects[i][2].matched, !c.visible);
         EXPECT_EQ(propertyOf(body, "note"), c.marker + c.text);
         EXPECT_EQ(propertyOf(body, "marker"), c.marker.empty() ? "(no element)" : c.marker);
-        EXPECT_EQ(propertyOf(body, "boxed"), c.boxed ? "true" : "false");
         EXPECT_EQ(body.find("bold=\"1\"") != std::string::npos, c.bold);
         EXPECT_NE(body.find(">" + c.text + "</text>"), std::string::npos) << body;
     }
-    const std::string big = objects[6][2].str();
+    const std::string big = objects[6][3].str();
     EXPECT_EQ(propertyOf(big, "big note"), "2");
     EXPECT_EQ(propertyOf(big, "heading"), "The heading");
     EXPECT_EQ(propertyOf(big, "text"), "The heading\nLine <2>\n\nLine & 4");
     EXPECT_NE(big.find(">The heading</text>"), std::string::npos);
+}
+
+// Roads, rivers and borders through the renderer's own points: the centre
+// and the edge midpoints or corners, roads a pixel up and left, rivers a
+// pixel down and right, borders along runs of edges.
+TEST_F(TmxWriter, LinesThroughTheRenderersPoints) {
+    struct Case {
+        std::string description, layer, object;
+    };
+    const std::vector<Case> cases = {
+        {"grid 1\ncell 2 2 road=0x81", "Roads", "name=\"2,2\" x=\"29\" y=\"29\">[^]*points=\"0,0 0,-10 0,0 -10,-10\""},
+        {"grid 1\ncell 2 2 river=0x02", "Rivers", "name=\"2,2\" x=\"31\" y=\"31\">[^]*points=\"0,0 10,0\""},
+        {"grid 1\ncell 2 2 border=0x0B", "Borders",
+         "name=\"2,2\" x=\"20\" y=\"40\">[^]*points=\"0,0 0,-20 20,-20 20,0\""},
+        // Hexagons in columns reach 2c left of the grid, where Tiled's map begins.
+        {"grid 3\ncell 1 1 road=0x04", "Roads", "name=\"1,1\" x=\"13\" y=\"9\">[^]*points=\"0,0 10,5\""},
+        {"grid 3\ncell 1 1 border=0x09", "Borders", "name=\"1,1\" x=\"[^\"]*\"[^]*?</object>[^]*name=\"1,1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const TmxFiles f = written("map P 2 2\n" + c.description + "\n", "P");
+        const size_t layer = f.tmx.find("name=\"" + c.layer + "\"");
+        ASSERT_NE(layer, std::string::npos);
+        const std::string rest = f.tmx.substr(layer, f.tmx.find("</objectgroup>", layer) - layer);
+        EXPECT_TRUE(std::regex_search(rest, std::regex(c.object))) << rest;
+    }
 }
 
 TEST_F(TmxWriter, LinksOfEveryKind) {
@@ -327,10 +352,10 @@ TEST_F(TmxWriter, LinksOfEveryKind) {
     for (auto it = std::sregex_iterator(f.tmx.begin(), f.tmx.end(), object); it != std::sregex_iterator(); ++it) {
         const std::string body = it->str();
         found.push_back((*it)[1].str() + "@" + (*it)[2].str() + " " + propertyOf(body, "map") + " " +
-                        propertyOf(body, "kind") + " " + propertyOf(body, "column"));
+                        propertyOf(body, "kind") + " " + propertyOf(body, "location"));
     }
     // Locations without a tile still carry their links.
-    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA@0 ALPHA location 1", "BETA@40 BETA location 3"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA@0 ALPHA location 1,1", "BETA@40 BETA location 3,1"}));
 }
 
 TEST_F(TmxWriter, TextsOfCodePage437AndMarkupInEveryPlace) {
@@ -343,7 +368,7 @@ TEST_F(TmxWriter, TextsOfCodePage437AndMarkupInEveryPlace) {
     EXPECT_EQ(attributeOf(f.tsx, "tile id=\"0\"", "type"), "\xE2\x96\x91<&>\"'\xE2\x96\xA0");
     EXPECT_EQ(propertyOf(f.tmx, "note"), "#\xC2\xA2&<");
     EXPECT_NE(f.tmx.find(">\xC2\xA2&amp;&lt;</text>"), std::string::npos);
-    EXPECT_EQ(attributeOf(f.tmx, "object id=\"\\d+\" name", "name"), "A&B");
+    EXPECT_EQ(attributeOf(f.tmx, "object id=\"\\d+\" name=\"[^\"]*\" type=\"link\"", "name"), "A&B");
     EXPECT_EQ(f.tmx.find('\x01'), std::string::npos);
 }
 
