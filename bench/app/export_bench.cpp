@@ -78,7 +78,7 @@ void perLocation(benchmark::State& state, double locations) {
 void ExportWholeMap(benchmark::State& state) {
     loadOnce();
     const int mag = static_cast<int>(state.range(0));
-    kv::Image picture;
+    kv::IndexedImage picture;
     std::string error;
     for (auto _ : state) {
         if (!kv::tools::drawWholeMap(mag, &picture, &error)) state.SkipWithError(error.c_str());

@@ -179,7 +179,9 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
             return 0;
         }
         if (o.version) {
-            out << "KORView " << KV_VERSION << "\n";
+            // Two versions meet in one program; say which is which.
+            out << "KORView " << KV_VERSION << "\n"
+                << "\"Version 3.0\" on the title line is the DOS program's own version, kept as it was.\n";
             return 0;
         }
         if (o.headless && o.script.empty()) throw Stop{"--headless needs --script FILE"};

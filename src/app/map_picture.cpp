@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graph/graph.h"
-#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
@@ -24,9 +23,15 @@
 // the map on a canvas of its own, with its origin moved and a margin of
 // locations around the piece so that whatever reaches across the piece's
 // edges (note texts, symbols, thick roads, the overlap of hexagons) is drawn
-// there as in one picture. Only the piece itself is copied into the picture.
+// there as in one picture. Only the piece itself is taken into the picture.
 // The pieces' origins are kept on multiples of eight locations so that the
 // 8 x 8 fill patterns, which are laid on screen coordinates, line up.
+//
+// The pieces are drawn a band of rows at a time, left to right, and the
+// band's rows are handed on once its last piece is drawn: only the pieces
+// before the last are kept (a byte a pixel), the last is read from its
+// canvas. The bands are made low enough that what is kept stays near the
+// size of one canvas, whatever the size of the picture.
 
 namespace kv::tools {
 
@@ -38,12 +43,10 @@ constexpr int64_t kMaxPixels = kMaxPicturePixels;
 constexpr int64_t kMaxSide = kMaxPictureSide;
 // A canvas of about this size a side or less (64 MB of colour numbers).
 constexpr int kCanvasTarget = 8192;
+// The most pixels of a band kept for its last piece (32 MB).
+constexpr int64_t kBandKept = int64_t{1} << 25;
 constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
 
-// Whether any of `count` rows (hexagons in rows) or columns (hexagons in
-// columns) is indented or moved down by half a cell: kinds 2 and 3 shift
-// the even ones, kinds 4 and 5 the odd ones.
-bool someShifted(uint8_t kind, int count) { return count >= 2 || (count == 1 && (kind == 4 || kind == 5)); }
 
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
@@ -106,11 +109,13 @@ Span planSpan(const Axis& a, int first, int last) {
     }
 }
 
-std::vector<Span> planAxis(const Axis& a, int piece) {
+// The pieces along one axis: `piece` locations each, or when 0 as many as
+// a canvas of about `target` pixels holds.
+std::vector<Span> planAxis(const Axis& a, int piece, int64_t target = kCanvasTarget) {
     if (piece <= 0) {
         const Span whole = planSpan(a, 1, a.count);
-        if (whole.area + 200 <= kCanvasTarget) return {whole};
-        piece = std::max<int>(1, static_cast<int>((kCanvasTarget - 200 - 2 * a.marginPx) / a.layoutPitch) -
+        if (whole.area + 200 <= target) return {whole};
+        piece = std::max<int>(1, static_cast<int>((target - 200 - 2 * a.marginPx) / a.layoutPitch) -
                                      2 * a.marginLocations - 8);
     }
     std::vector<Span> spans;
@@ -124,32 +129,31 @@ struct Plan {
 };
 
 // The view a whole picture is drawn at: magnification `mag`, origin (1, 1).
-ViewState viewAt(int mag) {
+ViewState viewAt(const ViewState& view, int mag) {
     ViewState v = view;
     v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
     v.originColumn = v.originRow = 1;
     return v;
 }
 
-Plan planFor(int mag) {
-    const GridLayout layout(map, viewAt(mag));
+Plan planFor(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
     Plan p;
     p.columns.count = map.width;
     p.columns.pitch = layout.columnPitch();
     p.columns.layoutPitch = layout.columnLayoutPitch();
     p.columns.start = kGridLeft;
-    // The half cell of the rows indented (columns moved down), where there are any.
-    p.columns.reach = layout.hexagonRows() && !someShifted(layout.kind(), map.height) ? 0 : layout.columnReach();
+    p.columns.reach = layout.columnReach(map.height);
     p.rows.count = map.height;
     p.rows.pitch = layout.rowPitch();
     p.rows.layoutPitch = layout.rowLayoutPitch();
     p.rows.start = kGridTop;
-    p.rows.reach = layout.hexagonColumns() && !someShifted(layout.kind(), map.width) ? 0 : layout.rowReach();
+    p.rows.reach = layout.rowReach(map.width);
     return p;
 }
 
-void addMargins(Plan& p, int mag) {
-    const ViewState v = viewAt(mag);
+void addMargins(const MapData& map, const ViewState& view, Plan& p, int mag) {
+    const ViewState v = viewAt(view, mag);
     const DrawingReach reach = drawingReach(map, v, GridLayout(map, v));
     p.columns.marginPx = reach.x;
     p.rows.marginPx = reach.y;
@@ -157,39 +161,30 @@ void addMargins(Plan& p, int mag) {
         a->marginLocations = (a->marginPx + a->pitch - 1) / a->pitch + 2;
 }
 
-// What a picture run changes and puts back: the view, the pointer, and the
-// screen's mode (a canvas is left for the mode's own size, and text mode
-// again when the program was in it).
-class Restorer {
+// What a picture run changes and puts back: the screen's mode (a canvas is
+// left for the mode's own size, and text mode again when the program was in
+// it).
+class ModeRestorer {
 public:
-    Restorer() : view_(view), pointer_(pointer), graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {
-        // The redraw hides and shows the pointer: nothing of it may land in
-        // the picture.
-        pointer.programDrawn = false;
-        pointer.mousePresent = false;
-        pointer.textScreen = true;
-    }
-    ~Restorer() {
+    ModeRestorer() : graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {}
+    ~ModeRestorer() {
         g::SetGraphMode(mode_);
         if (!graphics_) g::RestoreCrtMode();
         machine().video.frame.shrink_to_fit();
-        view = view_;
-        pointer = pointer_;
     }
-    Restorer(const Restorer&) = delete;
-    Restorer& operator=(const Restorer&) = delete;
+    ModeRestorer(const ModeRestorer&) = delete;
+    ModeRestorer& operator=(const ModeRestorer&) = delete;
 
 private:
-    ViewState view_;
-    PointerState pointer_;
     bool graphics_;
     int16_t mode_;
 };
 
 std::string sizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
 
-// Redraws the map on a canvas for one piece and copies the piece into `out`.
-bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, Image* out, std::string* error) {
+// Redraws the map on a canvas for one piece: the canvas is machine().video.frame.
+bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& rs, const Plan& p, int mag,
+               std::string* error) {
     const int64_t width = cs.area + view.panelWidth + 1, height = rs.area + kMessageLineHeight + 1;
     if (width > kCanvasLimit || height > kCanvasLimit) {
         *error = "a piece of the picture would need a canvas of " + sizeText(width, height);
@@ -208,19 +203,53 @@ bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, Image* ou
         *error = "the map could not be drawn in one go";
         return false;
     }
+    return true;
+}
 
+// Where a piece's pixels lie in the picture, and the canvas pixel of its first one.
+struct PieceArea {
+    int64_t x1, x2, y1, y2;  // x2, y2 exclusive
+    const uint8_t* from;
+    ptrdiff_t stride;
+};
+
+PieceArea pieceArea(const Span& cs, const Span& rs, const Plan& p) {
+    const VideoState& video = machine().video;
+    PieceArea a{p.columns.bandStart(cs.first), p.columns.bandStart(cs.last + 1), p.rows.bandStart(rs.first),
+                p.rows.bandStart(rs.last + 1), nullptr, video.width};
+    a.from = video.frame.data() + (a.y1 - rs.offset) * video.width + (a.x1 - cs.offset);
+    return a;
+}
+
+std::array<uint32_t, 256> screenPalette() {
     const VideoState& video = machine().video;
     std::array<uint32_t, 256> rgb{};
     for (int i = 0; i < 256; ++i) rgb[static_cast<size_t>(i)] = video.rgbOf(static_cast<uint8_t>(i));
-    const int64_t x1 = p.columns.bandStart(cs.first), x2 = p.columns.bandStart(cs.last + 1);
-    const int64_t y1 = p.rows.bandStart(rs.first), y2 = p.rows.bandStart(rs.last + 1);
-    for (int64_t y = y1; y < y2; ++y) {
-        const uint8_t* from = video.frame.data() + (y - rs.offset) * video.width + (x1 - cs.offset);
-        uint32_t* to = out->pixels.data() + y * out->width + x1;
-        for (int64_t x = x1; x < x2; ++x) *to++ = rgb[*from++];
-    }
-    return true;
+    return rgb;
 }
+
+// Keeps the picture whole.
+class WholePicture : public PictureSink {
+public:
+    explicit WholePicture(IndexedImage* out) : out_(out) {}
+    bool start(int width, int height, const Palette& palette, int colours) override {
+        out_->width = width;
+        out_->height = height;
+        out_->palette = palette;
+        out_->colours = colours;
+        out_->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        return true;
+    }
+    bool rows(const uint8_t* first, int count, ptrdiff_t stride) override {
+        for (int r = 0; r < count; ++r, ++row_, first += stride)
+            std::copy_n(first, out_->width, out_->pixels.data() + static_cast<size_t>(row_) * out_->width);
+        return true;
+    }
+
+private:
+    IndexedImage* out_;
+    int row_ = 0;
+};
 
 }  // namespace
 
@@ -228,12 +257,15 @@ int fittedMagnification() { return view.magnificationX; }
 
 namespace detail {
 
-PictureSize pictureSize(int mag) {
-    const Plan p = planFor(mag);
-    return {p.columns.pictureSize(), p.rows.pictureSize()};
+PictureSize pictureSize(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
+    return {layout.pictureWidth(map.width, map.height), layout.pictureHeight(map.width, map.height)};
 }
 
-bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* error) {
+PictureSize pictureSize(int mag) { return pictureSize(map, view, mag); }
+
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, PictureSink& sink,
+                          std::string* error) {
     if (map.mapName.empty() || map.width < 1 || map.height < 1) {
         *error = "no map is loaded";
         return false;
@@ -242,7 +274,7 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* er
         *error = "the magnification must be 1 to 10";
         return false;
     }
-    const PictureSize size = pictureSize(mag);
+    const PictureSize size = pictureSize(map, view, mag);
     if (size.width > kMaxSide || size.height > kMaxSide || size.width * size.height > kMaxPixels) {
         *error = "the picture would be " + sizeText(size.width, size.height) + " at magnification " +
                  std::to_string(mag) + ", more than the " + std::to_string(kMaxSide) + " pixels a side and " +
@@ -250,29 +282,91 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, Image* out, std::string* er
         return false;
     }
 
-    Plan plan = planFor(mag);
-    addMargins(plan, mag);
+    Plan plan = planFor(map, view, mag);
+    addMargins(map, view, plan, mag);
     const std::vector<Span> columns = planAxis(plan.columns, pieces.columns);
-    const std::vector<Span> rows = planAxis(plan.rows, pieces.rows);
+    // The pieces before the last of a band are kept until the band is done:
+    // the band is made as low as that many kept pixels allow.
+    const int64_t kept = plan.columns.bandStart(columns.back().first);
+    const std::vector<Span> rows =
+        planAxis(plan.rows, pieces.rows,
+                 kept == 0 ? kCanvasTarget : std::clamp<int64_t>(kBandKept / kept, 1024, kCanvasTarget));
 
-    Image picture;
-    picture.width = static_cast<int>(size.width);
-    picture.height = static_cast<int>(size.height);
-    picture.pixels.assign(static_cast<size_t>(size.width * size.height), 0);
-    {
-        Restorer restore;
-        for (const Span& cs : columns)
-            for (const Span& rs : rows)
-                if (!drawPiece(cs, rs, plan, mag, &picture, error)) return false;
+    ModeRestorer restore;
+    ViewState pieceView = view;  // each piece moves the origin; the caller's view stays
+    std::vector<uint8_t> band, row;
+    bool started = false;
+    for (const Span& rs : rows) {
+        const int64_t y1 = plan.rows.bandStart(rs.first), y2 = plan.rows.bandStart(rs.last + 1);
+        if (kept > 0) band.resize(static_cast<size_t>(kept * (y2 - y1)));
+        for (const Span& cs : columns) {
+            if (!drawPiece(map, pieceView, cs, rs, plan, mag, error)) return false;
+            if (!started) {
+                // The screen's colours, as it would show the picture; every
+                // pixel is a colour number of the mode.
+                started = true;
+                if (!sink.start(static_cast<int>(size.width), static_cast<int>(size.height), screenPalette(),
+                                coloursFor(static_cast<uint8_t>(g::GetMaxColor())))) {
+                    error->clear();
+                    return false;
+                }
+            }
+            const PieceArea a = pieceArea(cs, rs, plan);
+            const int64_t w = a.x2 - a.x1;
+            if (&cs != &columns.back()) {
+                for (int64_t y = 0; y < y2 - y1; ++y)
+                    std::copy_n(a.from + y * a.stride, w, band.data() + y * kept + a.x1);
+                continue;
+            }
+            bool given = true;
+            if (kept == 0) {
+                given = sink.rows(a.from, static_cast<int>(y2 - y1), a.stride);
+            } else {
+                row.resize(static_cast<size_t>(size.width));
+                for (int64_t y = 0; y < y2 - y1 && given; ++y) {
+                    std::copy_n(band.data() + y * kept, kept, row.data());
+                    std::copy_n(a.from + y * a.stride, w, row.data() + kept);
+                    given = sink.rows(row.data(), 1, 0);
+                }
+            }
+            if (!given) {
+                error->clear();
+                return false;
+            }
+        }
     }
+    return true;
+}
+
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, IndexedImage* out,
+                          std::string* error) {
+    IndexedImage picture;
+    WholePicture whole(&picture);
+    if (!drawWholeMapInPieces(map, view, mag, pieces, whole, error)) return false;
     *out = std::move(picture);
     return true;
 }
 
+bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, sink, error);
+}
+
+bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, out, error);
+}
+
 }  // namespace detail
 
-bool drawWholeMap(int mag, Image* out, std::string* error) {
-    return detail::drawWholeMapInPieces(mag, {}, out, error);
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, PictureSink& sink, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, sink, error);
 }
+
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, IndexedImage* out, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, out, error);
+}
+
+bool drawWholeMap(int mag, PictureSink& sink, std::string* error) { return drawWholeMap(map, view, mag, sink, error); }
+
+bool drawWholeMap(int mag, IndexedImage* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
 
 }  // namespace kv::tools

@@ -2,14 +2,17 @@
 // reach, each drawn by the program's renderer at one magnification and put
 // beside its neighbours in one picture.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "app/host_options.h"
 #include "app/map_picture.h"
@@ -18,7 +21,6 @@
 #include "app/world_layout.h"
 #include "dos/dos.h"
 #include "gui/text_entry.h"
-#include "mapdata/map_data.h"
 #include "switches/switches.h"
 
 namespace kv::tools {
@@ -41,13 +43,15 @@ class WorldExport {
 public:
     explicit WorldExport(int mag) : mag_(mag), home_(dos::getCurrentDir()) {}
 
-    // The map loaded now, known by the file it came from.
-    WorldMap describeLoaded(const std::string& id) {
+    // A map that has been read, known by the file it came from; the world
+    // holds its document from here on.
+    WorldMap describe(const std::string& id, std::unique_ptr<ToolMap> read) {
+        const ToolMap& held = *(documents_[id] = std::move(read));
         WorldMap m;
         m.id = id;
-        Image picture;
+        IndexedImage picture;
         std::string error;
-        if (!drawWholeMap(mag_, &picture, &error)) {
+        if (!drawWholeMap(held.doc, held.view, mag_, &picture, &error)) {
             m.why = error;
             return byId_[id] = m;
         }
@@ -56,7 +60,7 @@ public:
         m.width = picture.width;
         m.height = picture.height;
         for (Edge e : kEdges)
-            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', map.edgeLinks[static_cast<size_t>(e)].str());
+            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', held.doc.edgeLinks[static_cast<size_t>(e)].str());
         pictures_[id] = std::move(picture);
         return byId_[id] = m;
     }
@@ -75,7 +79,8 @@ public:
         // A name with a folder in it would move the loader's current directory.
         const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
         std::string error;
-        const bool loaded = loadMapQuietly(loadAs, &error);
+        auto read = std::make_unique<ToolMap>();
+        const bool loaded = read->read(loadAs, &error);
         dos::changeDir(home_);
         if (!loaded) {
             WorldMap m;
@@ -83,34 +88,59 @@ public:
             m.why = withoutFileName(error, loadAs);
             return byId_[id] = m;
         }
-        return describeLoaded(id);
+        return describe(id, std::move(read));
     }
 
     // Black where no map lies. Each map's picture is let go once copied in.
-    Image compose(const WorldLayout& layout) {
-        Image world;
+    // The maps' colour numbers renumbered into one palette of the colours
+    // they use (with black for where no map lies); false when that would be
+    // more than 256.
+    bool compose(const WorldLayout& layout, IndexedImage* out) {
+        std::vector<uint32_t> colours{0x000000};
+        std::map<std::string, std::array<uint8_t, 256>> renumbered;
+        for (const Placement& p : layout.placed) {
+            const IndexedImage& picture = pictures_.find(p.id)->second;
+            std::array<bool, 256> used{};
+            for (uint8_t c : picture.pixels) used[c] = true;
+            std::array<uint8_t, 256>& to = renumbered[p.id];
+            for (size_t c = 0; c < used.size(); ++c) {
+                if (!used[c]) continue;
+                auto found = std::find(colours.begin(), colours.end(), picture.palette[c]);
+                if (found == colours.end()) {
+                    if (colours.size() == 256) return false;
+                    found = colours.insert(colours.end(), picture.palette[c]);
+                }
+                to[c] = static_cast<uint8_t>(found - colours.begin());
+            }
+        }
+        IndexedImage world;
         world.width = static_cast<int>(layout.width);
         world.height = static_cast<int>(layout.height);
+        std::copy(colours.begin(), colours.end(), world.palette.begin());
+        world.colours = coloursFor(static_cast<uint8_t>(colours.size() - 1));
         world.pixels.assign(static_cast<size_t>(world.width) * static_cast<size_t>(world.height), 0);
         for (const Placement& p : layout.placed) {
             const auto held = pictures_.find(p.id);
-            const Image& picture = held->second;
+            const IndexedImage& picture = held->second;
+            const std::array<uint8_t, 256>& to = renumbered[p.id];
             for (int row = 0; row < picture.height; ++row) {
-                const auto from = picture.pixels.begin() + static_cast<ptrdiff_t>(row) * picture.width;
-                const size_t to =
-                    static_cast<size_t>(p.y + row) * static_cast<size_t>(world.width) + static_cast<size_t>(p.x);
-                std::copy(from, from + picture.width, world.pixels.begin() + static_cast<ptrdiff_t>(to));
+                const uint8_t* from = picture.pixels.data() + static_cast<ptrdiff_t>(row) * picture.width;
+                uint8_t* dest = world.pixels.data() + static_cast<size_t>(p.y + row) * static_cast<size_t>(world.width) +
+                                static_cast<size_t>(p.x);
+                for (int x = 0; x < picture.width; ++x) dest[x] = to[from[x]];
             }
             pictures_.erase(held);
         }
-        return world;
+        *out = std::move(world);
+        return true;
     }
 
 private:
     int mag_;
     std::string home_;
     std::map<std::string, WorldMap> byId_;  // every file looked at, by its full DOS name
-    std::map<std::string, Image> pictures_;
+    std::map<std::string, std::unique_ptr<ToolMap>> documents_;  // every map read, by the same name
+    std::map<std::string, IndexedImage> pictures_;
 };
 
 }  // namespace
@@ -120,13 +150,14 @@ int exportWorld() {
     std::string error, start;
     if (!startProgram(&error) || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
     // The starting map is named as the user named it rather than by its DOS path.
-    if (!loadMapQuietly(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
+    auto startMap = std::make_unique<ToolMap>();
+    if (!startMap->read(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
     PictureFile file(options.out);
     if (!file.reserve(&error)) return complain(error);
-    const int mag = options.mag != 0 ? options.mag : fittedMagnification();
+    const int mag = options.mag != 0 ? options.mag : startMap->view.magnificationX;
 
     WorldExport world(mag);
-    const WorldMap first = world.describeLoaded(dos::fExpand(start));
+    const WorldMap first = world.describe(dos::fExpand(start), std::move(startMap));
     if (!first.found) return complain(options.toolMap + ": " + first.why);
     const WorldLayout layout =
         layOutWorld(first, [&world](const std::string& name) { return world.lookUp(name); }, {kMaxSide, kMaxPixels});
@@ -136,7 +167,10 @@ int exportWorld() {
                       std::to_string(kMaxPixels) + " pixels in all a picture may have");
 
     try {
-        if (!file.write(world.compose(layout), &error)) return complain(error);
+        IndexedImage picture;
+        if (!world.compose(layout, &picture))
+            return complain("--export-world: the maps' pictures have more than 256 colours between them");
+        if (!file.write(picture, &error)) return complain(error);
     } catch (const std::bad_alloc&) {
         return complain("--export-world: not enough memory for a picture of " + std::to_string(layout.width) + "x" +
                       std::to_string(layout.height) + " pixels");

@@ -1,5 +1,6 @@
 #include "mapdata/key_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/dos.h"
@@ -32,13 +33,13 @@ bool readLibraryName(dos::ByteFile& file, std::string& name) {
 // Loads the library a key file names with `search`; a library found
 // nowhere has left the built-in contents, which still counts as loaded.
 template <typename Search>
-void loadNamedLibrary(const std::string& name, Search search, void (*builtIn)(), std::string& libraryName,
-                      bool& keyLoaded) {
+void loadNamedLibrary(MapData& doc, const std::string& name, Search search, void (*builtIn)(MapData&),
+                      std::string& libraryName, bool& keyLoaded) {
     keyLoaded = false;
     search(name);
     if (libraryLoadFailed) {
         libraryLoadFailed = false;
-        builtIn();
+        builtIn(doc);
     } else {
         libraryName = name;
         keyLoaded = true;
@@ -63,7 +64,7 @@ std::string searchBase(const std::string& path) {
 
 std::string searchStem(const std::string& path) { return path.substr(0, path.find('.')); }
 
-void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
+bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
     const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
     libraryLoadFailed = false;
     progress.started("Loading key data");
@@ -85,36 +86,31 @@ void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
         std::string library;
         if (readLibraryName(file, library))
             loadNamedLibrary(
-                library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
+                doc, library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
                 installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground);
         if (readLibraryName(file, library))
             loadNamedLibrary(
-                library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
+                doc, library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
                 installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill);
     }
     file.close();
     if (!libraryLoadFailed) doc.keyFileName = fileName;
     progress.finished();
+    return !libraryLoadFailed;
 }
 
 std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
-    const std::string& m = doc.mapName;
-    const std::string e = dos::paramStr(0);
-    const std::string base = searchBase(name);
-    return {name,
-            searchDir(m) + base,
-            base,
-            searchDir(e) + base,
-            searchStem(m) + ".kok",
-            searchBase(m) + ".kok",
-            searchDir(e) + searchBase(m)};
+    // The libraries' places with the key's extension, but for "default".
+    const std::array<std::string, 8> places = librarySearchNames(doc, name, ".kok");
+    std::array<std::string, 7> names;
+    std::copy(places.begin(), places.begin() + names.size(), names.begin());
+    return names;
 }
 
-void loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    for (const std::string& candidate : keySearchNames(doc, name)) {
-        loadKeyFile(doc, candidate, progress);
-        if (!libraryLoadFailed) return;
-    }
+bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    for (const std::string& candidate : keySearchNames(doc, name))
+        if (loadKeyFile(doc, candidate, progress)) return true;
+    return false;
 }
 
 void resetKeyFile() {

@@ -18,7 +18,7 @@
 namespace kv {
 
 // Set by a key file or library loader that could not load its file; each
-// load clears it first. Callers test it right after the call.
+// load clears it first. Every loader also gives back whether it loaded.
 extern bool libraryLoadFailed;
 // Set by loadKeyFile when the key file named a foreground (fill) library
 // that loaded; the map loader clears both at the start of every load.
@@ -34,15 +34,16 @@ inline constexpr uint32_t kKeyFileBytes = kKeyBytes + 2 * 256;
 // contents in place and still counts as loaded. A file too short for the
 // whole key leaves doc.tileKey untouched. On success doc.keyFileName is the
 // name opened. No message of its own; `progress` hears of the read.
-void loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
-// The names loadKeyFileSearching tries, in order: `name`, the map's
+// The names loadKeyFileSearching tries, in order: the first seven of the
+// library search (libraries.h) with the extension ".kok": `name`, the map's
 // directory, the current directory and the program's directory with the
 // bare name, the map's own name with ".kok", the bare map name, and the
 // program's directory with the bare map name.
 std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name);
 // Tries keySearchNames in turn until one loads (libraryLoadFailed clear).
-void loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // The name parts the searches build their candidates from:
 //   searchDir("C:\MAPS\NORTH.KOM")  = "C:\MAPS\"  (up to the last "\" or ":")

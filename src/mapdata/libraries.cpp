@@ -13,8 +13,8 @@ std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
 
 namespace {
 
-// Patterns 12..48 lie one after the other in FillPatternSet: the file's image.
-uint8_t* userFillBytes() { return FillPatternSet[kFirstUserFill].data(); }
+// Patterns 12..48 lie one after the other in the fill table: the file's image.
+uint8_t* userFillBytes(MapData& doc) { return doc.fills[kFirstUserFill].data(); }
 
 // Cuts `name` before its first "." and gives it the library's extension.
 std::string libraryFileName(const std::string& name, const char* ext) {
@@ -31,7 +31,7 @@ bool readImage(const std::string& fileName, void* table, uint32_t size) {
     return ok;
 }
 
-void loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
+bool loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
                  std::string& libraryName, const ReadProgress& progress) {
     const std::string fileName = libraryFileName(name, ext);
     libraryLoadFailed = false;
@@ -41,27 +41,28 @@ void loadLibrary(const std::string& name, const char* ext, const char* message, 
     else
         libraryLoadFailed = true;
     progress.finished();
+    return !libraryLoadFailed;
 }
 
-void loadSearching(MapData& doc, const std::string& name, const std::string& ext,
-                   void (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(),
+bool loadSearching(MapData& doc, const std::string& name, const std::string& ext,
+                   bool (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(MapData&),
                    const ReadProgress& progress) {
-    for (const std::string& candidate : librarySearchNames(doc, name, ext)) {
-        load(doc, candidate, progress);
-        if (!libraryLoadFailed) return;
-    }
-    builtIn();
+    for (const std::string& candidate : librarySearchNames(doc, name, ext))
+        if (load(doc, candidate, progress)) return true;
+    builtIn(doc);
     libraryLoadFailed = true;
+    return false;
 }
 
 }  // namespace
 
-void loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(), kFillLibraryBytes, doc.fillLibraryName, progress);
+bool loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kob", "Loading fill data", userFillBytes(doc), kFillLibraryBytes, doc.fillLibraryName,
+                progress);
 }
 
-void loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadLibrary(name, ".kof", "Loading fg data", &ForegroundSet, kForegroundLibraryBytes, doc.foregroundLibraryName,
+bool loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kof", "Loading fg data", doc.symbols, kForegroundLibraryBytes, doc.foregroundLibraryName,
                 progress);
 }
 
@@ -79,24 +80,24 @@ std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::str
             searchDir(e) + "default"};
 }
 
-void loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
+bool loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
 }
 
-void loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
-    loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
+bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
 }
 
-void installBuiltInFillPatterns() {
-    std::memset(userFillBytes(), 0, kFillLibraryBytes);
+void installBuiltInFillPatterns(MapData& doc) {
+    std::memset(userFillBytes(doc), 0, kFillLibraryBytes);
     const auto& patterns = builtInFillPatterns();
-    for (size_t i = 0; i < patterns.size(); ++i) FillPatternSet[kFirstUserFill + i] = patterns[i];
+    for (size_t i = 0; i < patterns.size(); ++i) doc.fills[kFirstUserFill + i] = patterns[i];
 }
 
-void installBuiltInSymbols() {
-    ForegroundSet = ForegroundTable{};
+void installBuiltInSymbols(MapData& doc) {
+    *doc.symbols = ForegroundTable{};
     const auto& symbols = builtInSymbols();
-    for (int n = 1; n <= kBuiltInSymbols; ++n) ForegroundSet.symbol(n) = symbols[static_cast<size_t>(n - 1)];
+    for (int n = 1; n <= kBuiltInSymbols; ++n) doc.symbols->symbol(n) = symbols[static_cast<size_t>(n - 1)];
 }
 
 void setBuiltInForegroundNames() {

@@ -76,8 +76,8 @@ static_assert(kFillLibraryBytes == 296);
 // directory name) and ".kob" / ".kof" appended. A short file leaves the
 // bytes it had in the table and the rest as they were. On success the
 // name opened goes to doc.fillLibraryName / doc.foregroundLibraryName.
-void loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
-void loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // The names the searching loaders try, in order: `name`, the map's
 // directory, the current directory and the program's directory with the
@@ -88,15 +88,17 @@ std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::str
 
 // Try librarySearchNames in turn until one loads; when none does, install
 // the built-in contents and leave libraryLoadFailed set.
-void loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
-void loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // --- built-in contents --------------------------------------------------------
 
 // All 37 patterns zero, then patterns 12..24 given their built-in rows.
-void installBuiltInFillPatterns();
+void installBuiltInFillPatterns(MapData& doc);
+inline void installBuiltInFillPatterns() { installBuiltInFillPatterns(map); }
 // The whole table zero, then symbols 1..40 drawn; 41..81 stay empty.
-void installBuiltInSymbols();
+void installBuiltInSymbols(MapData& doc);
+inline void installBuiltInSymbols() { installBuiltInSymbols(map); }
 // Clears the 80 foreground names and sets the 40 built-in ones.
 void setBuiltInForegroundNames();
 

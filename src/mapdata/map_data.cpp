@@ -4,7 +4,6 @@
 
 #include "dos/heap.h"
 #include "mapdata/libraries.h"
-#include "render/view_state.h"
 
 namespace kv {
 
@@ -72,8 +71,6 @@ void clearMap() {
     map.leftTile = 1;
     map.rightTile = 2;
     map.gridKind = 1;
-    view.notesOn = false;
-    view.redrawRequested = false;
 }
 
 void resetMapModule() {

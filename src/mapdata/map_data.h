@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/graphics_startup.h"  // FillPatternSet, the program's fill patterns
+
 namespace kv {
+
+struct ForegroundTable;                // libraries.h
+extern ForegroundTable ForegroundSet;  // the program's symbol table
+using FillPattern = graph::FillPatternType;
 
 // A length-limited string as the files store it: a length byte and N places.
 template <size_t N>
@@ -83,6 +89,13 @@ struct MapData {
     std::string title;
     std::string caption;
     bool changed = false;
+
+    // The library tables the map is drawn with, which its key file and
+    // libraries are read into: the symbol table, and the fill patterns by
+    // fill number (entries 12..48 used); unless told otherwise, the
+    // program's tables.
+    ForegroundTable* symbols = &ForegroundSet;
+    FillPattern* fills = FillPatternSet.data();
 
     // Fixed at start-up and never changed; the layers and tables hold one
     // element more than these, for the unused element 0.

@@ -251,13 +251,13 @@ void loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
         if (m.foregroundLibraryName != "DEFAULT")
             loadForegroundSearching(m, m.foregroundLibraryName, progress);
         else
-            installBuiltInSymbols();
+            installBuiltInSymbols(m);
     }
     if (!keyLoadedFill) {
         if (m.fillLibraryName != "DEFAULT")
             loadFillSearching(m, m.fillLibraryName, progress);
         else
-            installBuiltInFillPatterns();
+            installBuiltInFillPatterns(m);
     }
 }
 

@@ -53,21 +53,33 @@ public:
     int rowPitch() const { return hexagonRows() ? 7 * m_ : 10 * m_; }
     int columnLayoutPitch() const { return 11 * c_; }
     int rowLayoutPitch() const { return hexagonRows() ? 8 * m_ : 11 * m_; }
-    // How far the last column (row) reaches past count * pitch.
-    int columnReach() const { return hexagonRows() ? 5 * c_ : hexagonColumns() ? 2 * c_ : 0; }
-    int rowReach() const { return hexagonRows() ? 3 * m_ : hexagonColumns() ? 5 * m_ : 0; }
-
-    // The picture of `columns` x `rows` locations from origin (1, 1): the
-    // grid with the screen's margins (kGridLeft, kGridTop) before it and the
-    // same after.
-    int64_t pictureWidth(int columns) const {
-        return 2 * int64_t{kGridLeft} + int64_t{columnPitch()} * columns + columnReach() + 1;
+    // How far the last column reaches past columns * pitch in a map of
+    // `rows` rows, and the last row past rows * pitch in a map of `columns`
+    // columns: the half cell of the rows indented (columns moved down),
+    // where there are any, and the hexagons' points.
+    int columnReach(int rows) const {
+        return hexagonRows() ? (someShifted(rows) ? 5 * c_ : 0) : hexagonColumns() ? 2 * c_ : 0;
     }
-    int64_t pictureHeight(int rows) const {
-        return 2 * int64_t{kGridTop} + int64_t{rowPitch()} * rows + rowReach() + 1;
+    int rowReach(int columns) const {
+        return hexagonRows() ? 3 * m_ : hexagonColumns() ? (someShifted(columns) ? 5 * m_ : 0) : 0;
+    }
+
+    // The picture of a map of `columns` x `rows` locations from origin
+    // (1, 1): the grid with the screen's margins (kGridLeft, kGridTop)
+    // before it and the same after.
+    int64_t pictureWidth(int columns, int rows) const {
+        return 2 * int64_t{kGridLeft} + int64_t{columnPitch()} * columns + columnReach(rows) + 1;
+    }
+    int64_t pictureHeight(int columns, int rows) const {
+        return 2 * int64_t{kGridTop} + int64_t{rowPitch()} * rows + rowReach(columns) + 1;
     }
 
 private:
+    // Whether any of `count` rows (hexagons in rows) or columns (hexagons in
+    // columns) is shifted by half a cell: kinds 2 and 3 shift the even ones,
+    // kinds 4 and 5 the odd ones.
+    bool someShifted(int count) const { return count >= 2 || (count == 1 && (kind_ == 4 || kind_ == 5)); }
+
     uint8_t kind_;
     int16_t c_, m_;  // column and row units: the magnifications, CGA's columns doubled
     uint16_t originColumn_, originRow_;

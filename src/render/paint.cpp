@@ -133,9 +133,9 @@ std::array<SymbolLayout, kLastDrawnSymbol + 1> symbolLayouts;
 // 16 bits) wraps to the same point as adding the two terms one by one.
 int16_t offsetOf(uint8_t p, int16_t d) { return static_cast<int16_t>(-((9 * d) / 2) + (p * d) / 6); }
 
-SymbolLayout& layOutSymbol(int16_t number, int16_t d) {
+SymbolLayout& layOutSymbol(const ForegroundTable& symbols, int16_t number, int16_t d) {
     SymbolLayout& layout = symbolLayouts[static_cast<size_t>(number)];
-    const auto& slots = ForegroundSet.symbol(number).slots;
+    const auto& slots = symbols.symbol(number).slots;
     // Slots are five plain bytes each (no padding), so bytes compare them.
     if (layout.made && layout.scale == d && std::memcmp(layout.slots.data(), slots.data(), sizeof slots) == 0)
         return layout;
@@ -210,7 +210,7 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
     if (fillColour == 0) fillColour = entryColour;
 
     if (pattern >= kFirstUserFill) {
-        const int16_t refused = SetProgramFill(pattern, fillColour);
+        const int16_t refused = SetProgramFill(map.fills, pattern, fillColour);
         if (refused != 0) reportKeepingViewport("Error " + std::to_string(refused) + " in user fill pattern");
         pattern = g::UserFill;
     }
@@ -229,7 +229,8 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
             // symbol in that colour.
             std::optional<uint16_t> colour;
             if (entry.foregroundColour < 16) colour = entry.foregroundColour;
-            drawSymbol(view, symbol, centre.x, centre.y, static_cast<int16_t>(view.magnificationX / 2), true, colour);
+            drawSymbol(view, *map.symbols, symbol, centre.x, centre.y, static_cast<int16_t>(view.magnificationX / 2), true,
+                       colour);
         }
     }
 
@@ -241,14 +242,14 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
     const int16_t mx = view.magnificationX, my = view.magnificationY;
     if (const uint8_t f = map.foreground[index]; f != 0) {
         const int16_t d = layout.squares() ? static_cast<int16_t>((3 * mx) / 8) : static_cast<int16_t>(mx / 2);
-        drawSymbol(view, f, centre.x, centre.y, d, true);
+        drawSymbol(view, *map.symbols, f, centre.x, centre.y, d, true);
     }
     if (const uint8_t m = map.modifier[index]; m != 0) {
         const int16_t d = static_cast<int16_t>(mx / 4);
         if (layout.hexagonColumns())
-            drawSymbol(view, m, add16(centre.x, 5 * mx), centre.y, d, true);
+            drawSymbol(view, *map.symbols, m, add16(centre.x, 5 * mx), centre.y, d, true);
         else
-            drawSymbol(view, m, centre.x, add16(centre.y, -3 * my), d, true);
+            drawSymbol(view, *map.symbols, m, centre.x, add16(centre.y, -3 * my), d, true);
     }
 
     drawGridLabels(map, view, layout, column, row);
@@ -256,8 +257,8 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
 
 void paintLocation(int16_t column, int16_t row) { paintLocation(map, view, GridLayout(map, view), column, row); }
 
-void drawSymbol(const ViewState& view, int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours,
-                std::optional<uint16_t> colour) {
+void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t number, int16_t x, int16_t y,
+                int16_t scale, bool ownColours, std::optional<uint16_t> colour) {
     if (number < 1 || number > kLastDrawnSymbol) {
         Beep(2);
         reportKeepingViewport("Invalid foreground object passed for drawing");
@@ -269,13 +270,13 @@ void drawSymbol(const ViewState& view, int16_t number, int16_t x, int16_t y, int
 
     // The slots become one batch of drawing calls, in slot order: each slot
     // sets its colour and makes its call, as if made one by one.
-    SymbolLayout& layout = layOutSymbol(number, d);
+    SymbolLayout& layout = layOutSymbol(symbols, number, d);
     colourSymbol(layout, ownColours, entryColour, colour);
     g::DrawPrimitives(layout.batch.data(), layout.count, x, y);
 }
 
 void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours) {
-    drawSymbol(view, number, x, y, scale, ownColours, std::nullopt);
+    drawSymbol(view, ForegroundSet, number, x, y, scale, ownColours, std::nullopt);
 }
 
 void resetPaint() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
@@ -23,15 +24,15 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
 void paintLocation(int16_t column, int16_t row);  // the current map and view
 
 // Draws foreground symbol `number` (1..80) with the centre of its 0..54
-// design grid at (x, y); design point p lands at p * scale / 6 - 9 * scale / 2
+// design grid at (x, y), from `symbols`; design point p lands at p * scale / 6 - 9 * scale / 2
 // from the anchor. With `ownColours` each primitive takes its slot's
 // colour, otherwise the colour current on entry. A number outside 1..80
 // beeps twice and says so on the message line. In monoMode the square of
 // 10 * scale around the anchor is cleared first. With `colour` every
 // primitive takes that colour instead. Leaves the colour of the last
 // primitive drawn.
-void drawSymbol(const ViewState& view, int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours,
-                std::optional<uint16_t> colour = std::nullopt);
+void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t number, int16_t x, int16_t y,
+                int16_t scale, bool ownColours, std::optional<uint16_t> colour = std::nullopt);
 void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours);  // the current view
 
 // Back to the program-start state: no symbol laid out yet.

@@ -72,7 +72,7 @@ void drawNorthArrow(uint8_t direction) {
 
 bool redrawMap(const MapData& map, ViewState& view, const Surface& target, StopTest stop) {
     if (target.isCanvas() && !g::SetCanvasSize(target.width(), target.height())) return false;
-    // Its key tests only look for a reason to stop: the program is at work
+    // Its stop tests only look for a reason to stop: the program is at work
     // until the redraw ends, however long a pass goes without drawing.
     const PollScope working(PollKind::Peek);
     view.redrawRequested = false;

@@ -24,6 +24,8 @@ struct ViewState {
     bool monoMode = false;
     uint8_t noteTextSize = 4;
     uint8_t gridColour = 15;
+
+    friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
 extern ViewState view;

@@ -16,18 +16,20 @@
 
 namespace kv {
 
-void loadDefaultLibraries() {
-    loadForegroundLibrary(map, "KORMAP.KOF", boxProgress());
+void loadDefaultLibraries(const ReadProgress& progress) {
+    loadForegroundLibrary(map, "KORMAP.KOF", progress);
     if (libraryLoadFailed) installBuiltInSymbols();
-    loadFillLibrary(map, "KORMAP.KOB", boxProgress());
+    loadFillLibrary(map, "KORMAP.KOB", progress);
     if (libraryLoadFailed) installBuiltInFillPatterns();
 }
+
+void loadDefaultLibraries() { loadDefaultLibraries(boxProgress()); }
 
 void runMainProgram() {
     pointer.keyStep = 10;
     crt::hideCursor();
     showSplash();
-    if (!resetMap()) {
+    if (!resetMapAndView()) {
         // Start-up kept room for the blocks; only something holding on to
         // memory since then can take it.
         dos::writeLine("Insufficient free memory to run programme");

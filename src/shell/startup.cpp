@@ -42,7 +42,6 @@ namespace kv {
 std::string programVersion;
 std::string graphicsDriverName;
 int32_t memoryReserve = kMemoryReserve;
-bool debugEnabled = false;
 
 namespace {
 
@@ -101,8 +100,8 @@ void resetModules() {
     resetViewer();
 }
 
-void openGraphicsOnce() {
-    const int16_t code = InitGraphics();
+void openGraphicsOnce(bool quiet) {
+    const int16_t code = InitGraphics(quiet);
     if (code == 0) return;
     dos::writeLine("");
     dos::writeLine("Graphics initialisation error. Unable to run.");
@@ -168,12 +167,12 @@ void checkFreeMemory() {
 // where their tables stop making sense (a link count is a byte; a note
 // table beyond 1074 entries outgrows a 64 KB block), so that nothing can
 // overflow whatever the settings say.
-void workOutCapacities() {
+void workOutCapacities(bool quiet) {
     const int32_t freeAtStart = static_cast<int32_t>(std::min<uint32_t>(dos::heap().memAvail(), INT32_MAX));
     int32_t notes = freeAtStart / kBytesPerNote;
     int32_t links = freeAtStart / kBytesPerNote / kLinksPerNoteDefault;
 
-    readSettings();
+    readSettings(quiet);
     if (notesSetting > 0) notes = notesSetting;
     if (linksSetting > 0) links = linksSetting;
     notes = std::min<int32_t>(notes, kMaxNoteCapacity);
@@ -191,10 +190,12 @@ void workOutCapacities() {
 
 }  // namespace
 
-void startUp() {
+namespace {
+
+void startUp(bool quiet) {
     resetModules();
     memoryReserve = kMemoryReserve;
-    openGraphicsOnce();
+    openGraphicsOnce(quiet);
     takeScreenLayout();
     g::RestoreCrtMode();
     if (upper(dos::paramStr(0)).find("KORPRINT.EXE") != std::string::npos) setUpPrinterBuffer();
@@ -203,9 +204,9 @@ void startUp() {
     view.fullSizeNotes = false;
     view.bigNotesOn = true;
     map.bigNotesAvailable = true;
-    workOutCapacities();
+    workOutCapacities(quiet);
 
-    clearMap();
+    clearMapAndView();
     map.labelOffsetX = map.labelOffsetY = 0;
     view.visibleColumns = view.visibleRows = 0;
     view.firstVisibleColumn = view.lastVisibleColumn = 0;
@@ -222,6 +223,12 @@ void startUp() {
     resetTextEntry();
     resetMapLoader();
 }
+
+}  // namespace
+
+void startUp() { startUp(false); }
+
+void startUpQuietly() { startUp(true); }
 
 void mainDespatch(uint16_t code, uint8_t& action) {
     crt::saveScreen(1);

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "mapdata/read_progress.h"
+#include "viewer/viewer.h"  // debugEnabled, which the start-up sets
+
 namespace kv {
 
 extern std::string programVersion;
 extern std::string graphicsDriverName;
 extern int32_t memoryReserve;  // heap kept free when the location capacity is worked out
-extern bool debugEnabled;
 
 inline constexpr int32_t kMemoryReserve = 25000;
 // The capacities never exceed these, whatever memory and the settings allow:
@@ -24,11 +26,15 @@ inline constexpr int32_t kMaxLocationCapacity = 32767;
 // and works out the capacities. A failure writes plain lines to standard
 // output and stops the program.
 void startUp();
+// The same for a run with nobody at the keyboard: the boxes of a graphics
+// error and of bad settings are left out.
+void startUpQuietly();
 // The main program after start-up: splash, the map's layers, the default
 // libraries, then the main menu for ever. Leaves only through "Exit System".
 [[noreturn]] void runMainProgram();
 // The default symbol and pattern libraries, or the built-in ones where they
-// cannot be read.
+// cannot be read; `progress` hears of the reads (by default, boxes).
+void loadDefaultLibraries(const ReadProgress& progress);
 void loadDefaultLibraries();
 // The despatch installed in the menu toolkit; always sets `action` to finish
 // the menu run.

@@ -15,7 +15,7 @@ namespace {
 
 static_assert(kMessageBreak == kBreakLine, "the reader splits its messages where the box does");
 
-void applyPreferences() {
+void applyPreferences(MapData& map, ViewState& view) {
     if (bigNotesPreference) view.bigNotesOn = bigNotesPreference == 1;
     if (roadWidthPreference) map.roadWidth = roadWidthPreference == 1 ? 3 : 1;
     if (riverWidthPreference) map.riverWidth = riverWidthPreference == 1 ? 3 : 1;
@@ -36,10 +36,32 @@ void loadMap(const std::string& fileName) {
     reportOversize = true;
 }
 
-void settleLoadedMap() {
-    applyPreferences();
-    fitMagnification();
+void settleLoadedMap(MapData& doc, ViewState& view) {
+    applyPreferences(doc, view);
+    fitMagnification(doc, view);
     view.notesOn = notesPreference != 2;
+}
+
+void settleLoadedMap() { settleLoadedMap(map, view); }
+
+namespace {
+
+void noMapInView() {
+    view.notesOn = false;
+    view.redrawRequested = false;
+}
+
+}  // namespace
+
+bool resetMapAndView() {
+    const bool ok = resetMap();
+    noMapInView();
+    return ok;
+}
+
+void clearMapAndView() {
+    clearMap();
+    noMapInView();
 }
 
 void resetMapLoader() {

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "mapdata/map_data.h"
 #include "mapdata/read_progress.h"
+#include "render/view_state.h"
 
 namespace kv {
 
@@ -34,7 +36,13 @@ void loadMap(const std::string& fileName);
 // What the program does with a map the reader has just loaded into the map:
 // the display preferences, its notes shown unless they are set OFF, and the
 // magnification that fits it on the screen, origin at (1, 1).
-void settleLoadedMap();
+void settleLoadedMap(MapData& doc, ViewState& view);
+void settleLoadedMap();  // the program's map and view
+
+// The map's blocks obtained anew (resetMap) or the empty map alone
+// (clearMap), and with no map the view shows no notes and asks for no redraw.
+bool resetMapAndView();
+void clearMapAndView();
 
 // The readers' slower steps shown as "Please Wait" boxes.
 ReadProgress boxProgress();

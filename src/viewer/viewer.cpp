@@ -21,7 +21,6 @@
 #include "render/paint.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/display_panel.h"
 #include "viewer/held_repeat.h"
@@ -30,6 +29,8 @@
 #include "viewer/readout.h"
 
 namespace kv {
+
+bool debugEnabled = false;
 
 bool hintRefresh = false;
 uint8_t modeLetterShown = 0;
@@ -116,10 +117,8 @@ void setOrigin(uint16_t column, uint16_t row) {
 std::string noteText(uint16_t ref) {
     if (ref == 0) return {};
     if (ref < kBigNoteBase) {
-        // The loader repairs dangling references; an entry beyond the map's
-        // own notes is still never read.
-        if (map.notes == nullptr || ref > map.noteCount || ref > map.maxNoteEntries) return {};
-        return map.notes[ref].str();
+        const PString<60>* note = map.note(ref);
+        return note != nullptr ? note->str() : std::string();
     }
     readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
     return "*B* " + BigNoteBuffer[1].str();
@@ -131,8 +130,8 @@ std::string tileName(uint8_t tile) {
 }
 
 std::string linkName(uint16_t ref) {
-    if (ref == 0 || map.linkNames == nullptr || ref > map.linkCount || ref > map.maxLinkEntries) return {};
-    return map.linkNames[ref].str();
+    const PString<8>* link = map.linkName(ref);
+    return link != nullptr ? link->str() : std::string();
 }
 
 void showLocationInfo(MapLocation at) {

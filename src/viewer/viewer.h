@@ -18,6 +18,9 @@ inline constexpr int16_t None = 0, RegionZoom = 1, MagnifyUp = 2, MagnifyDown = 
                          Leave = 16, OverviewZoom = 1001;
 }  // namespace command
 
+// Set by the start-up when "/debug" was given: Ctrl-Z writes the debug dump.
+extern bool debugEnabled;
+
 // When set, the next idle pass forgets lastInfoText, so that the location
 // under the pointer is described again even if unchanged.
 extern bool hintRefresh;

@@ -39,7 +39,8 @@ using kv::testing::readPicture;
 const std::string kDemo = KV_DEMO;
 
 // The first pixel where two pictures differ, as text ("" when none).
-std::string firstDifference(const kv::Image& a, const kv::Image& b) {
+template <class Picture>
+std::string firstDifference(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height)
         return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
                std::to_string(b.width) + "x" + std::to_string(b.height);
@@ -394,8 +395,9 @@ TEST_F(Export, ARunOutOfMemoryLeavesTheOldPicture) {
     writeMaps("map BIG 120 120\ngrid 1\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 120 120 tile=1\n");
     std::ofstream(work_ / "big.png") << "old";
     const std::map<std::string, std::string> before = kv::testing::snapshot(work_);
-    // 300 MB of address space, for a picture of 580 MB.
-    const std::string command = "cd " + kv::testing::shellQuoted(work_.string()) + " && ulimit -v 300000 && " +
+    // 40 MB of address space: the program starts, but no canvas for the
+    // pieces of a picture of 12041 x 12021 pixels fits beside it.
+    const std::string command = "cd " + kv::testing::shellQuoted(work_.string()) + " && ulimit -v 40000 && " +
                                 kv::testing::shellQuoted(KV_KORVIEW) +
                                 " --export BIG.kom --out big.png --mag 10 >/dev/null 2>stderr.txt";
     const int raw = std::system(command.c_str());
@@ -455,7 +457,7 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         }
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const int16_t maxX = kv::graph::GetMaxX(), maxY = kv::graph::GetMaxY();
-        kv::Image whole, pieces;
+        kv::IndexedImage whole, pieces;
         std::string error;
         ASSERT_TRUE(kv::tools::drawWholeMap(mag, &whole, &error)) << error;
         ASSERT_TRUE(kv::tools::detail::drawWholeMapInPieces(mag, c.pieces, &pieces, &error)) << error;
@@ -501,25 +503,25 @@ TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
         for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
         loadInProcess(folder, name + ".kom", c.options);
 
-        kv::ViewState at1 = kv::view;
-        at1.originColumn = at1.originRow = 1;
-        at1.magnificationX = at1.magnificationY = static_cast<int16_t>(c.mag);
-        const kv::GridLayout layout(kv::map, at1);
+        const kv::ViewState kept = kv::view;
+        kv::view.originColumn = kv::view.originRow = 1;
+        kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(c.mag);
         int right = 0, bottom = 0;
         for (int16_t j = 1; j <= c.height; ++j)
             for (int16_t i = 1; i <= c.width; ++i) {
-                const kv::LocationShape shape = layout.shape(i, j);
+                const kv::LocationShape shape = kv::locationShape(i, j);
                 for (int k = 0; k < shape.cornerCount; ++k) {
                     right = std::max<int>(right, shape.corners[k].x);
                     bottom = std::max<int>(bottom, shape.corners[k].y);
                 }
             }
+        kv::view = kept;
 
         const kv::tools::detail::PictureSize expected{right + kv::kGridLeft + 1, bottom + kv::kGridTop + 1};
         const kv::tools::detail::PictureSize planned = kv::tools::detail::pictureSize(c.mag);
         EXPECT_EQ(planned.width, expected.width);
         EXPECT_EQ(planned.height, expected.height);
-        kv::Image picture;
+        kv::IndexedImage picture;
         std::string error;
         ASSERT_TRUE(kv::tools::drawWholeMap(c.mag, &picture, &error)) << error;
         EXPECT_EQ(picture.width, expected.width);
@@ -554,7 +556,7 @@ cell 330 2 note="#The far end"
     loadInProcess(folder, "WIDE.kom", {});
     kv::view.notesOn = true;
 
-    kv::Image picture, small;
+    kv::IndexedImage picture, small;
     std::string error;
     ASSERT_TRUE(kv::tools::drawWholeMap(10, &picture, &error)) << error;
     ASSERT_EQ(picture.width, 20 + 330 * 100 + 21);

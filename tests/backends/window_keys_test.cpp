@@ -70,6 +70,7 @@ protected:
         image_.width = 4;
         image_.height = 2;
         image_.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080, 0x123456, 0xABCDEF};
+        ASSERT_TRUE(indexedImage(image_, &indexed_));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -95,14 +96,15 @@ protected:
 
     fs::path dir_;
     Image image_;
+    IndexedImage indexed_;  // the same picture as colour numbers
     const std::tm when_ = at(2024, 3, 7, 9, 5, 2);
 };
 
 TEST_F(SaveScreenshot, WritesThePictureAndNeverOverwrites) {
     // Someone's own file under the first name, and the name after it free.
     std::ofstream(dir_ / "korview-20240307-090502.png") << "mine";
-    const SavedShot first = saveScreenshot(image_, dir_, when_);
-    const SavedShot second = saveScreenshot(image_, dir_, when_);
+    const SavedShot first = saveScreenshot(indexed_, dir_, when_);
+    const SavedShot second = saveScreenshot(indexed_, dir_, when_);
     ASSERT_TRUE(first.error.empty()) << first.error;
     ASSERT_TRUE(second.error.empty()) << second.error;
     EXPECT_EQ(first.path, dir_ / "korview-20240307-090502-2.png");
@@ -122,7 +124,7 @@ TEST_F(SaveScreenshot, NamesTakenByLinksAndFifosArePassedOver) {
     fs::create_symlink("nowhere.png", dir_ / "korview-20240307-090502.png");
     ASSERT_EQ(::mkfifo((dir_ / "korview-20240307-090502-2.png").c_str(), 0644), 0);
     fs::create_symlink("victim", dir_ / "korview-20240307-090502-3.png");
-    const SavedShot shot = saveScreenshot(image_, dir_, when_);
+    const SavedShot shot = saveScreenshot(indexed_, dir_, when_);
     ASSERT_TRUE(shot.error.empty()) << shot.error;
     EXPECT_EQ(shot.path, dir_ / "korview-20240307-090502-4.png");
     EXPECT_EQ(readBack(shot.path).pixels, image_.pixels);
@@ -136,12 +138,12 @@ TEST_F(SaveScreenshot, NamesTakenByLinksAndFifosArePassedOver) {
 
 TEST_F(SaveScreenshot, AFailedWriteSaysWhyAndLeavesNoFile) {
     // A folder that does not exist: nothing can be created.
-    const SavedShot missing = saveScreenshot(image_, dir_ / "gone", when_);
+    const SavedShot missing = saveScreenshot(indexed_, dir_ / "gone", when_);
     EXPECT_TRUE(missing.path.empty());
     EXPECT_NE(missing.error.find("gone"), std::string::npos) << missing.error;
 
     // A picture the PNG writer refuses: the name it took is given back.
-    const SavedShot empty = saveScreenshot(Image{}, dir_, when_);
+    const SavedShot empty = saveScreenshot(IndexedImage{}, dir_, when_);
     EXPECT_TRUE(empty.path.empty());
     EXPECT_FALSE(empty.error.empty());
     EXPECT_TRUE(fs::is_empty(dir_));

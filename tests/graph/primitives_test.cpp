@@ -1,5 +1,5 @@
 // DrawPrimitives against the calls it stands for, and the flood fill against
-// a plain search of the region it must reach.
+// a plain search of the region it must reach, alone and among other drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +207,135 @@ TEST_F(Primitives, FloodFillReachesExactlyTheConnectedRegion) {
         size_t wrong = 0;
         for (size_t i = 0; i < frame.size(); ++i) wrong += frame[i] != (in[i] ? colour : before[i]);
         EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST_F(Primitives, FloodFillsAmongOtherDrawingReachExactlyTheirRegions) {
+    // Fills that find no border and run over the whole clip, again and
+    // again from seeds inside what the last one filled, with drawing in
+    // between: shapes that cut the region (border colour), that open it
+    // (drawing over the border in another colour), that only recolour it;
+    // patterned brushes, brushes holding the border colour, xor lines,
+    // batched fills, text, images, colour changes and moved viewports.
+    // Each fill must leave what a fill on that picture from scratch leaves.
+    std::mt19937 random(23);
+    const FillPatternType pattern{0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x81, 0x7E};
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        openVga();
+        auto& frame = kv::machine().video.frame;
+        const int w = GetMaxX() + 1, h = GetMaxY() + 1;
+        const uint8_t border = 2;
+        for (int i = 0; i < 40; ++i) {  // a few specks of the border colour, some in closed rings
+            const int16_t x = static_cast<int16_t>(random() % 200), y = static_cast<int16_t>(random() % 160);
+            SetColor(random() % 3 == 0 ? border : 5);
+            if (random() % 2) Rectangle(x, y, static_cast<int16_t>(x + 6), static_cast<int16_t>(y + 5));
+            else PutPixel(x, y, border);
+        }
+        int cx1 = 10, cy1 = 5, cx2 = 190, cy2 = 150;
+        SetViewPort(static_cast<int16_t>(cx1), static_cast<int16_t>(cy1), static_cast<int16_t>(cx2),
+                    static_cast<int16_t>(cy2), ClipOn);
+        uint8_t colour = static_cast<uint8_t>(6 + random() % 3);
+        bool patterned = false;
+        auto r = [&](int n) { return static_cast<int16_t>(random() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const int kind = static_cast<int>(random() % 16);
+            const uint16_t ink = random() % 3 == 0 ? border : static_cast<uint16_t>(random() % 16);
+            SetColor(ink);
+            if (kind <= 5) {
+                // A fill from a seed that mostly lies in the big region,
+                // mostly with the same brush as the last.
+                if (random() % 6 == 0) colour = static_cast<uint8_t>(random() % 16);
+                if (random() % 8 == 0) patterned = !patterned;
+                if (patterned)
+                    SetFillPattern(pattern, colour);
+                else
+                    SetFillStyle(SolidFill, colour);
+                const int sx = cx1 + r(cx2 - cx1 + 1), sy = cy1 + r(cy2 - cy1 + 1);
+                const uint8_t edge = random() % 10 == 0 ? static_cast<uint8_t>(random() % 16) : border;
+                const std::vector<uint8_t> before = frame;
+                const std::vector<bool> in = region(before, w, h, sx, sy, edge, cx1, cy1, cx2, cy2);
+                if (kind == 5 && !patterned) {
+                    const Primitive p = fill(colour, 0, 0, edge);
+                    DrawPrimitives(&p, 1, static_cast<int16_t>(sx - cx1), static_cast<int16_t>(sy - cy1));
+                } else {
+                    FloodFill(static_cast<int16_t>(sx - cx1), static_cast<int16_t>(sy - cy1), edge);
+                }
+                std::vector<uint8_t> expected = before;
+                for (int y = cy1; y <= cy2; ++y)
+                    for (int x = cx1; x <= cx2; ++x) {
+                        const size_t i = static_cast<size_t>(y * w + x);
+                        const bool bit = (pattern[static_cast<size_t>(y & 7)] >> (7 - (x & 7))) & 1;
+                        if (in[i]) expected[i] = !patterned || bit ? colour : 0;
+                    }
+                ASSERT_TRUE(frame == expected) << "fill from " << sx << "," << sy << " to border " << int(edge);
+                continue;
+            }
+            const int16_t x = r(cx2 - cx1 + 20) - 10, y = r(cy2 - cy1 + 20) - 10;
+            switch (kind) {
+            case 6: Line(x, y, static_cast<int16_t>(x + r(60) - 30), static_cast<int16_t>(y + r(60) - 30)); break;
+            case 7: Rectangle(x, y, static_cast<int16_t>(x + r(20)), static_cast<int16_t>(y + r(20))); break;
+            case 8: Circle(x, y, static_cast<uint16_t>(r(12))); break;
+            case 9:
+                SetFillStyle(static_cast<uint16_t>(r(12)), ink);
+                Bar(x, y, static_cast<int16_t>(x + r(15)), static_cast<int16_t>(y + r(15)));
+                break;
+            case 10: PutPixel(x, y, ink); break;
+            case 11: {
+                const PointType p[4] = {{x, y}, {static_cast<int16_t>(x + r(20)), y},
+                                        {static_cast<int16_t>(x + r(20)), static_cast<int16_t>(y + r(20))},
+                                        {x, static_cast<int16_t>(y + r(20))}};
+                SetFillStyle(SolidFill, ink);
+                if (random() % 2) FillPoly(4, p);
+                else DrawPoly(4, p);
+                break;
+            }
+            case 12: {
+                // A symbol-like batch from an origin.
+                const std::vector<Primitive> list = {line(ink, 0, 0, r(9), r(9)), circle(ink, 3, 3, r(4)),
+                                                     rect(border, 1, 1, 1, 1)};
+                DrawPrimitives(list.data(), list.size(), x, y);
+                break;
+            }
+            case 13:
+                if (random() % 2) {
+                    SetWriteMode(XORPut);
+                    Line(x, y, static_cast<int16_t>(x + r(40)), static_cast<int16_t>(y + r(10)));
+                    SetWriteMode(CopyPut);
+                } else {
+                    SetLineStyle(SolidLn, 0, ThickWidth);
+                    Line(x, y, static_cast<int16_t>(x + r(10)), static_cast<int16_t>(y + r(40)));
+                    SetLineStyle(SolidLn, 0, NormWidth);
+                }
+                break;
+            case 14:
+                if (random() % 2) {
+                    OutTextXY(x, y, "Ab");
+                } else {
+                    std::vector<uint8_t> image(ImageSize(0, 0, 9, 9));
+                    const int16_t gx = r(100), gy = r(100);
+                    GetImage(gx, gy, static_cast<int16_t>(gx + 9), static_cast<int16_t>(gy + 9), image.data());
+                    PutImage(x, y, image.data(), CopyPut);
+                }
+                break;
+            case 15:
+                if (random() % 2) {
+                    SetBkColor(static_cast<uint16_t>(r(16)));
+                } else {
+                    // Another viewport, mostly the same clip again.
+                    if (random() % 2) {
+                        cx1 = r(30);
+                        cy1 = r(30);
+                        cx2 = 150 + r(50);
+                        cy2 = 120 + r(30);
+                    }
+                    SetViewPort(static_cast<int16_t>(cx1), static_cast<int16_t>(cy1), static_cast<int16_t>(cx2),
+                                static_cast<int16_t>(cy2), ClipOn);
+                }
+                break;
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dos/heap.h"
 #include "machine/machine.h"
 #include "render/view_state.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(MapDataTest, ResetMapEmptiesTheMap) {
     map.gridKind = 3;
     view.notesOn = true;
     view.redrawRequested = true;
-    ASSERT_TRUE(resetMap());
+    ASSERT_TRUE(resetMapAndView());
     EXPECT_EQ(map.width, 0);
     EXPECT_EQ(map.height, 0);
     EXPECT_EQ(map.noteCount, 0);

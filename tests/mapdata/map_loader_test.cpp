@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -41,7 +42,7 @@ title "Other"
 )";
 
 // Everything a load can change, written out, so that "nothing changed" can be checked.
-std::string snapshot() {
+std::string snapshot(const MapData& map = kv::map) {
     std::ostringstream o;
     o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(map.gridKind)
       << " links=" << int(map.linkCount) << " notes=" << map.noteCount << " title=" << map.title
@@ -56,6 +57,45 @@ std::string snapshot() {
     for (int i = 1; i <= map.linkCount; ++i) o << map.linkNames[i].str() << ";";
     for (int i = 1; i <= map.noteCount; ++i) o << map.notes[i].str() << ";";
     return o.str();
+}
+
+// A map document with layers, tables and library tables of its own, and the
+// program's capacities.
+struct SeparateDocument {
+    SeparateDocument() {
+        doc.maxLocations = map.maxLocations;
+        doc.maxNoteEntries = map.maxNoteEntries;
+        doc.maxLinkEntries = map.maxLinkEntries;
+        const size_t n = size_t{doc.maxLocations} + 1;
+        for (auto& layer : layers) layer.assign(n, 0);
+        for (auto& r : refs) r.assign(n, 0);
+        notes.resize(size_t{doc.maxNoteEntries} + 1);
+        links.resize(size_t{doc.maxLinkEntries} + 1);
+        doc.tile = layers[0].data();
+        doc.foreground = layers[1].data();
+        doc.modifier = layers[2].data();
+        doc.roads = layers[3].data();
+        doc.rivers = layers[4].data();
+        doc.borders = layers[5].data();
+        doc.linkRef = refs[0].data();
+        doc.noteRef = refs[1].data();
+        doc.notes = notes.data();
+        doc.linkNames = links.data();
+        doc.symbols = &symbols;
+        doc.fills = fills.data();
+    }
+    MapData doc;
+    std::vector<uint8_t> layers[6];
+    std::vector<uint16_t> refs[2];
+    std::vector<PString<60>> notes;
+    std::vector<PString<8>> links;
+    ForegroundTable symbols;
+    std::array<FillPattern, kLastUserFill + 1> fills{};
+};
+
+std::string tablesOfTheProgram() {
+    return std::string(reinterpret_cast<const char*>(&ForegroundSet), sizeof ForegroundSet) +
+           std::string(reinterpret_cast<const char*>(FillPatternSet.data()), sizeof FillPatternSet);
 }
 
 // The raw bytes of a string field, length byte first.
@@ -140,37 +180,38 @@ struct OutcomeCase {
     std::string mapName;  // "=" for "the previous map stays untouched"
     bool failed;
     std::string message;  // "" = none
+    MapReadOutcome outcome;  // what the reader alone says
 };
 
 TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
     const std::vector<OutcomeCase> cases = {
-        {"loaded", [](MapLoaderTest& t) { t.addFiles(kWorld); }, "WORLD.KOM", "WORLD", false, ""},
+        {"loaded", [](MapLoaderTest& t) { t.addFiles(kWorld); }, "WORLD.KOM", "WORLD", false, "", MapReadOutcome::Loaded},
         {"path kept, cut before its first dot", [](MapLoaderTest& t) { t.addFiles(kWorld, "MAPS/"); },
-         "C:\\MAPS\\WORLD.KOM", "C:\\MAPS\\WORLD", false, ""},
+         "C:\\MAPS\\WORLD.KOM", "C:\\MAPS\\WORLD", false, "", MapReadOutcome::Loaded},
         {"file missing", [](MapLoaderTest&) {}, "NOPE.KOM", "=", false,
-         "Unable to load file NOPE.KOM File does not exist"},
+         "Unable to load file NOPE.KOM File does not exist", MapReadOutcome::Missing},
         {"directory missing", [](MapLoaderTest&) {}, "C:\\NODIR\\NOPE.KOM", "=", false,
-         "Unable to load file C:\\NODIR\\NOPE.KOM File does not exist"},
+         "Unable to load file C:\\NODIR\\NOPE.KOM File does not exist", MapReadOutcome::Missing},
         {"cannot be opened otherwise", [](MapLoaderTest& t) { t.drive->addDir("DIR.KOM"); }, "DIR.KOM", "=", false,
-         ""},
+         "", MapReadOutcome::NotOpened},
         {"too large", [](MapLoaderTest& t) { t.addFiles("map BIG 20 20\nsize 20 21\n"); }, "BIG.KOM", "", true,
-         "This file is too large to fit the system"},
+         "This file is too large to fit the system", MapReadOutcome::Refused},
         {"too many links",
          [](MapLoaderTest& t) { t.addFiles("map L 2 2\nlinkname A B C D E F G H I J K\nnote \"n\"\n"); }, "L.KOM", "",
-         true, "This map has too many links. Rerun the programme with the /L option set to at least 11"},
+         true, "This map has too many links. Rerun the programme with the /L option set to at least 11", MapReadOutcome::Refused},
         {"too many notes",
          [](MapLoaderTest& t) {
              std::string d = "map N 2 2\nlinkname A\n";
              for (int i = 0; i < 21; ++i) d += "note \"x\"\n";
              t.addFiles(d);
          },
-         "N.KOM", "", true, "This map has too many notes. Rerun the programme with the /N option set to at least 21"},
+         "N.KOM", "", true, "This map has too many notes. Rerun the programme with the /N option set to at least 21", MapReadOutcome::Refused},
         {"no locations", [](MapLoaderTest& t) { t.addFiles("map Z 1 1\nsize 0 9\n"); }, "Z.KOM", "=", true,
-         "The map file Z.KOM has no locations\xFEIt is damaged and has not been loaded"},
+         "The map file Z.KOM has no locations\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
         {"ends inside its fixed part", [](MapLoaderTest& t) { t.addFiles("map S 3 3\nend rivers\n"); }, "S.KOM", "=",
-         true, "The map file S.KOM ends too soon\xFEIt is damaged and has not been loaded"},
+         true, "The map file S.KOM ends too soon\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
         {"negative note count", [](MapLoaderTest& t) { t.addFiles("map M 3 3\nnote \"a\"\ncount notes=-1\n"); },
-         "M.KOM", "=", true, "The map file M.KOM has a negative note count\xFEIt is damaged and has not been loaded"},
+         "M.KOM", "=", true, "The map file M.KOM has a negative note count\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +230,23 @@ TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
         }
         EXPECT_EQ(loadFailed, c.failed);
         EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{} : std::vector{boxed(c.message)});
+
+        // The reader alone, into a document of its own: the same outcome in
+        // its result, no box, and the program's map, view and tables as they were.
+        SeparateDocument other;
+        const std::string program = snapshot(), tables = tablesOfTheProgram();
+        const ViewState viewBefore = view;
+        messages().clear();
+        const MapReadResult read = readMap(other.doc, c.fileName, true);
+        EXPECT_EQ(read.outcome, c.outcome);
+        EXPECT_EQ(read.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        if (read.loaded()) {
+            EXPECT_EQ(other.doc.mapName, c.mapName);
+        }
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(snapshot(), program);
+        EXPECT_EQ(tablesOfTheProgram(), tables);
+        EXPECT_TRUE(view == viewBefore);
         TearDown();
     }
 }

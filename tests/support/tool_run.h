@@ -106,6 +106,10 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
 }
 
 inline uint32_t at(const Image& img, int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; }
+// The colour of a pixel of a picture of colour numbers.
+inline uint32_t at(const IndexedImage& img, int x, int y) {
+    return img.palette[img.pixels[static_cast<size_t>(y) * img.width + x]];
+}
 
 // A test whose korview runs happen in `root`/<test name>, made empty first.
 class ToolRun : public ::testing::Test {

@@ -1,10 +1,11 @@
 #include "common/screen_image.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "common/safe_file.h"
 #include "machine/charrom.h"
@@ -23,19 +24,23 @@ std::array<uint32_t, 256> colourTable(const VideoState& video) {
     return t;
 }
 
-void drawText(const VideoState& video, const BlinkPhase& phase, Image& img) {
-    const auto rgb = colourTable(video);
+// The text screen in `Pixel`s: `colour` gives the pixel of each attribute
+// nibble (a colour for the window, the nibble itself for a picture of
+// colour numbers).
+template <class Pixel>
+void drawText(const VideoState& video, const BlinkPhase& phase, const std::array<Pixel, 256>& colour, int width,
+              Pixel* pixels) {
     for (int row = 0; row < VideoState::kRows; ++row) {
         for (int col = 0; col < VideoState::kCols; ++col) {
             const TextCell& c = video.cell(col, row);
             const bool blinks = video.blinkEnabled && (c.attr & 0x80);
-            const uint32_t fg = rgb[c.attr & 0x0F];
-            const uint32_t bg = rgb[video.blinkEnabled ? (c.attr >> 4) & 0x07 : c.attr >> 4];
+            const Pixel fg = colour[c.attr & 0x0F];
+            const Pixel bg = colour[video.blinkEnabled ? (c.attr >> 4) & 0x07 : c.attr >> 4];
             const bool showGlyph = !blinks || phase.charsVisible;
             const uint8_t* glyph = charrom::glyph8x16(c.ch);
             for (int y = 0; y < kCellH; ++y) {
                 const uint8_t bits = showGlyph ? glyph[y] : 0;
-                uint32_t* out = &img.pixels[static_cast<size_t>((row * kCellH + y) * img.width + col * kCellW)];
+                Pixel* out = &pixels[static_cast<size_t>((row * kCellH + y) * width + col * kCellW)];
                 for (int x = 0; x < kCellW; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
             }
         }
@@ -49,11 +54,10 @@ void drawText(const VideoState& video, const BlinkPhase& phase, Image& img) {
     const int start = std::min<int>(video.cursorStart & 0x1F, 7);
     const int end = std::min<int>(video.cursorEnd & 0x1F, 7);
     if (start > end) return;
-    const uint32_t colour = rgb[video.cell(video.cursorCol, video.cursorRow).attr & 0x0F];
+    const Pixel cursor = colour[video.cell(video.cursorCol, video.cursorRow).attr & 0x0F];
     for (int y = start * 2; y <= end * 2 + 1; ++y) {
-        uint32_t* out = &img.pixels[static_cast<size_t>((video.cursorRow * kCellH + y) * img.width +
-                                                        video.cursorCol * kCellW)];
-        std::fill(out, out + kCellW, colour);
+        Pixel* out = &pixels[static_cast<size_t>((video.cursorRow * kCellH + y) * width + video.cursorCol * kCellW)];
+        std::fill(out, out + kCellW, cursor);
     }
 }
 
@@ -77,7 +81,7 @@ void renderScreen(const VideoState& video, BlinkPhase phase, Image& image) {
     if (video.graphics())
         drawGraphics(video, image);
     else
-        drawText(video, phase, image);
+        drawText(video, phase, colourTable(video), image.width, image.pixels.data());
 }
 
 Image screenImage(const VideoState& video, bool blinkVisible) {
@@ -86,45 +90,87 @@ Image screenImage(const VideoState& video, bool blinkVisible) {
     return image;
 }
 
+IndexedImage screenColours(const VideoState& video, bool blinkVisible) {
+    IndexedImage image;
+    image.palette = colourTable(video);
+    if (video.graphics()) {
+        image.width = std::max(video.width, 0);
+        image.height = std::max(video.height, 0);
+        const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+        image.pixels.assign(n, 0);
+        std::copy_n(video.frame.begin(), std::min(n, video.frame.size()), image.pixels.begin());
+    } else {
+        image.width = VideoState::kCols * kCellW;
+        image.height = VideoState::kRows * kCellH;
+        image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+        std::array<uint8_t, 256> nibble{};
+        for (size_t i = 0; i < nibble.size(); ++i) nibble[i] = static_cast<uint8_t>(i);
+        drawText(video, BlinkPhase{blinkVisible, blinkVisible}, nibble, image.width, image.pixels.data());
+    }
+    const uint8_t largest =
+        image.pixels.empty() ? uint8_t{0} : *std::max_element(image.pixels.begin(), image.pixels.end());
+    image.colours = coloursFor(largest);
+    return image;
+}
+
+bool indexedImage(const Image& image, IndexedImage* out) {
+    IndexedImage indexed;
+    indexed.width = image.width;
+    indexed.height = image.height;
+    indexed.pixels.resize(image.pixels.size());
+    std::unordered_map<uint32_t, uint8_t> number;
+    int colours = 0;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const auto [at, added] = number.try_emplace(image.pixels[i], static_cast<uint8_t>(colours));
+        if (added) {
+            if (colours == 256) return false;
+            indexed.palette[static_cast<size_t>(colours++)] = image.pixels[i];
+        }
+        indexed.pixels[i] = at->second;
+    }
+    indexed.colours = coloursFor(static_cast<uint8_t>(std::max(colours, 1) - 1));
+    *out = std::move(indexed);
+    return true;
+}
+
 namespace {
 
-bool isWhole(const Image& image, std::string* why) {
-    if (image.width > 0 && image.height > 0 &&
-        image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-        return true;
+bool isWhole(int width, int height, size_t pixels, std::string* why) {
+    if (width > 0 && height > 0 && pixels == static_cast<size_t>(width) * static_cast<size_t>(height)) return true;
     if (why != nullptr) *why = "there is no picture";
     return false;
 }
 
 }  // namespace
 
-bool writePng(const Image& image, std::FILE* out, std::string* why) {
-    if (!isWhole(image, why)) return false;
-    std::vector<uint8_t> rgb(image.pixels.size() * 3);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        rgb[i * 3 + 0] = static_cast<uint8_t>(image.pixels[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(image.pixels[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(image.pixels[i]);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_stdio(&png, out, 0, rgb.data(), image.width * 3, nullptr);
-    if (ok == 0 && why != nullptr) *why = png.message[0] != '\0' ? png.message : "the picture could not be written";
-    png_image_free(&png);
-    return ok != 0;
-}
-
-bool writePng(const Image& image, const std::string& path, std::string* why) {
+bool writePng(const IndexedImage& image, const std::string& path, std::string* why) {
     std::string reason;
     SafeFile file(path);
     // The picture is checked first, so that a picture that cannot be made leaves no file behind.
-    const bool ok = isWhole(image, &reason) && replaceable(path, &reason) && file.open(&reason) &&
-                    writePng(image, file.stream(), &reason) && file.commit(&reason);
+    const bool ok = isWhole(image.width, image.height, image.pixels.size(), &reason) && replaceable(path, &reason) &&
+                    file.open(&reason) && writePng(image, file.stream(), &reason) && file.commit(&reason);
     if (!ok && why != nullptr) *why = reason;
     return ok;
+}
+
+bool writePng(const Image& image, std::FILE* out, std::string* why) {
+    IndexedImage indexed;
+    if (!isWhole(image.width, image.height, image.pixels.size(), why)) return false;
+    if (!indexedImage(image, &indexed)) {
+        if (why != nullptr) *why = "the picture has more than 256 colours";
+        return false;
+    }
+    return writePng(indexed, out, why);
+}
+
+bool writePng(const Image& image, const std::string& path, std::string* why) {
+    IndexedImage indexed;
+    if (!isWhole(image.width, image.height, image.pixels.size(), why)) return false;
+    if (!indexedImage(image, &indexed)) {
+        if (why != nullptr) *why = "the picture has more than 256 colours";
+        return false;
+    }
+    return writePng(indexed, path, why);
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "machine/machine.h"
 
 namespace kv {
@@ -29,11 +30,23 @@ struct BlinkPhase {
 // As screenImage, into an image the caller keeps (a window redraws many times a second).
 void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
 
-// The picture as a PNG into `out`; false with the reason.
-bool writePng(const Image& image, std::FILE* out, std::string* why = nullptr);
+// The screen as colour numbers with the colours they show, for a picture
+// file: the graphics mode's own pixels, or the text screen's attribute
+// nibbles (drawn as screenImage draws it).
+IndexedImage screenColours(const VideoState& video, bool blinkVisible = true);
+
+// The colours of `image` numbered in the order they first appear; false
+// when there are more than 256.
+bool indexedImage(const Image& image, IndexedImage* out);
+
 // The picture as the PNG file `path`, written through a SafeFile
 // (common/safe_file.h): a link at the name is replaced, a FIFO or a device
-// there refused, an old file left as it was when anything fails.
+// there refused, an old file left as it was when anything fails. False with
+// the reason.
+bool writePng(const IndexedImage& image, const std::string& path, std::string* why = nullptr);
+// The same for a picture of colours, which may have at most 256 of them,
+// into `out` or as the file `path`.
+bool writePng(const Image& image, std::FILE* out, std::string* why = nullptr);
 bool writePng(const Image& image, const std::string& path, std::string* why = nullptr);
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "headless/script_backend.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -114,7 +115,7 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
     case Op::Shot: {
         const auto path = resolve(s.arg);
         std::string why;
-        if (!writePng(screenImage(m.video, true), path.string(), &why))
+        if (!writePng(screenColours(m.video, true), path.string(), &why))
             fail(s, kScriptError, "cannot write " + path.string() + " (" + why + ")");
         return true;
     }
@@ -158,7 +159,7 @@ void ScriptBackend::fail(const Step& s, int status, const std::string& message) 
     std::string line = options_.name + ":" + (s.line > 0 ? std::to_string(s.line) : std::string("end")) + ": " + message;
     if (status == kExpectFailed && !options_.failPicture.empty()) {
         const Machine& m = machine_ ? *machine_ : kv::machine();
-        if (writePng(screenImage(m.video, true), options_.failPicture.string()))
+        if (writePng(screenColours(m.video, true), options_.failPicture.string()))
             line += " (screen in " + options_.failPicture.string() + ")";
         else
             line += " (cannot write " + options_.failPicture.string() + ")";

@@ -479,7 +479,7 @@ void SdlBackend::takeScreenshot() {
     std::tm local{};
     localtime_r(&t, &local);
     // The picture the headless "shot" takes, into the host's current folder.
-    const SavedShot shot = saveScreenshot(screenImage(machine().video, true), {}, local);
+    const SavedShot shot = saveScreenshot(screenColours(machine().video, true), {}, local);
     if (shot.path.empty()) {
         std::cerr << "korview: no screenshot: " << shot.error << "\n";
         showTitleNote("no screenshot: " + shot.error);

@@ -28,7 +28,7 @@ std::string screenshotName(const std::tm& when, int n) {
     return name + ".png";
 }
 
-SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when) {
+SavedShot saveScreenshot(const IndexedImage& image, const std::filesystem::path& folder, const std::tm& when) {
     SavedShot shot;
     const std::filesystem::path first = folder / screenshotName(when);
     SafeFile file(first);

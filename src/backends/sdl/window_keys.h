@@ -33,6 +33,6 @@ struct SavedShot {
 // The picture is written to a temporary file of its own and takes the name
 // only while nothing is there: an existing file, link or FIFO under a name is
 // never opened, let alone overwritten, and a failed write leaves no file.
-SavedShot saveScreenshot(const Image& image, const std::filesystem::path& folder, const std::tm& when);
+SavedShot saveScreenshot(const IndexedImage& image, const std::filesystem::path& folder, const std::tm& when);
 
 }  // namespace kv::sdl

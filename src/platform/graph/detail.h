@@ -65,6 +65,28 @@ struct Clip {
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
+// What has been drawn since the last flood fill, inside its clip, while the
+// fill is kept for a repeat (draw.cpp): a repeat from inside its region,
+// with the same border and brush, need only look at these boxes. Drawing
+// that tells the host without naming a box (Surface::touch()) ends the
+// watch, as does anything else that tells the host.
+struct DrawnSinceFill {
+    static constexpr int kBoxes = 16;
+    bool watching = false;
+    const Machine* host = nullptr;
+    uint64_t count = 0;  // the host's drawCount after the last drawing noted here
+    Clip clip{0, 0, -1, -1};
+    int boxes = 0;
+    Clip box[kBoxes]{};
+    int64_t area = 0, limit = 0;  // past `limit` pixels a repeat is no cheaper than a fill
+};
+inline DrawnSinceFill& drawnSinceFill() {
+    static constinit DrawnSinceFill d;
+    return d;
+}
+// Adds a box (screen coordinates, inclusive) to what a watched fill must look at.
+void noteDrawn(DrawnSinceFill& d, int x1, int y1, int x2, int y2);
+
 // Where an operation draws: the framebuffer, the clip rectangle and the
 // viewport origin, gathered once per operation.
 struct Surface {
@@ -76,6 +98,20 @@ struct Surface {
     Machine* host = nullptr;  // whose screen it is; told of each drawing by touch()
 
     void touch() const { host->touch(); }
+    // The same after drawing nothing outside the box x1..x2, y1..y2.
+    void touch(int x1, int y1, int x2, int y2) const {
+        DrawnSinceFill& d = drawnSinceFill();
+        if (d.watching) {
+            if (d.host == host && d.count == host->drawCount())
+                noteDrawn(d, x1, y1, x2, y2);
+            else
+                d.watching = false;
+        }
+        host->touch();
+        d.count = host->drawCount();
+    }
+    // The same after a flood fill, which keeps its own account.
+    void touchFilled() const { touch(0, 0, -1, -1); }
 
     uint8_t* row(int y) const { return px + static_cast<ptrdiff_t>(y) * width; }
     void plot(int x, int y, uint8_t c) const {

@@ -377,6 +377,16 @@ public:
     }
     const uint64_t* row(int y) const { return bits_.data() + static_cast<size_t>(y) * words_; }
     static bool has(const uint64_t* row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
+    // Whether every pixel from x1 to x2 of the row is marked.
+    static bool all(const uint64_t* row, int x1, int x2) {
+        const int w1 = x1 >> 6, w2 = x2 >> 6;
+        const uint64_t first = ~uint64_t{0} << (x1 & 63), last = ~uint64_t{0} >> (63 - (x2 & 63));
+        if (w1 == w2) return (row[w1] & (first & last)) == (first & last);
+        if ((row[w1] & first) != first || (row[w2] & last) != last) return false;
+        for (int w = w1 + 1; w < w2; ++w)
+            if (row[w] != ~uint64_t{0}) return false;
+        return true;
+    }
     void mark(int y, int x1, int x2) {
         top_ = std::min(top_, y);
         bottom_ = std::max(bottom_, y);
@@ -454,18 +464,114 @@ void circleOn(const Surface& s, int16_t x, int16_t y, uint16_t radius) {
     }
 }
 
+// The last flood fill, kept for a repeat: a map whose symbols' fills find
+// no border fills the whole map area from every location, each fill the
+// same region with the same brush as the last but for what the location
+// drew in between. Its region (`reached`) is kept marked until the next
+// fill that is not such a repeat.
+struct KeptFill {
+    Reached reached;
+    const uint8_t* px = nullptr;
+    int width = 0, height = 0;
+    uint8_t edge = 0;
+    Brush brush;
+};
+KeptFill kept;
+
+bool sameBrush(const Brush& a, const Brush& b) {
+    if (a.solid >= 0 || b.solid >= 0) return a.solid == b.solid;
+    return std::memcmp(a.cell, b.cell, sizeof a.cell) == 0;
+}
+
+// A fill whose brush writes the border colour leaves its region changed
+// for the next one: not kept.
+bool brushAvoids(const Brush& b, uint8_t edge) {
+    if (b.solid >= 0) return b.solid != edge;
+    for (const auto& row : b.cell)
+        for (int x = 0; x < 8; ++x)
+            if (row[x] == edge) return false;
+    return true;
+}
+
+// The kept fill again, with what was drawn since only inside the boxes of
+// `d`. Since then, only pixels in the boxes changed; while none of them
+// became the border inside the region, and none next to the region stopped
+// being the border, the region is the same, and all of it but the boxes
+// still holds the brush. False (nothing drawn) otherwise.
+bool repeatFill(const Surface& s, const DrawnSinceFill& d, const Brush& brush) {
+    const Reached& r = kept.reached;
+    const Clip& c = s.clip;
+    for (int i = 0; i < d.boxes; ++i) {
+        const Clip& b = d.box[i];
+        const size_t n = static_cast<size_t>(b.x2 - b.x1 + 1);
+        for (int y = b.y1; y <= b.y2; ++y) {
+            const uint8_t* pixels = s.row(y);
+            const uint64_t* in = r.row(y);
+            // Mostly the row lies wholly in the region: only the border
+            // colour needs looking for.
+            if (Reached::all(in, b.x1, b.x2)) {
+                if (std::memchr(pixels + b.x1, kept.edge, n) != nullptr) return false;
+                continue;
+            }
+            const uint64_t* above = y > c.y1 ? r.row(y - 1) : nullptr;
+            const uint64_t* below = y < c.y2 ? r.row(y + 1) : nullptr;
+            for (int x = b.x1; x <= b.x2; ++x) {
+                const bool border = pixels[x] == kept.edge;
+                if (Reached::has(in, x)) {
+                    if (border) return false;
+                } else if (!border && ((x > c.x1 && Reached::has(in, x - 1)) || (x < c.x2 && Reached::has(in, x + 1)) ||
+                                       (above && Reached::has(above, x)) || (below && Reached::has(below, x)))) {
+                    return false;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < d.boxes; ++i) {
+        const Clip& b = d.box[i];
+        for (int y = b.y1; y <= b.y2; ++y) {
+            const uint64_t* in = r.row(y);
+            if (Reached::all(in, b.x1, b.x2)) {
+                fillSpan(s, y, b.x1, b.x2, brush);
+                continue;
+            }
+            for (int x = b.x1; x <= b.x2; ++x) {
+                if (!Reached::has(in, x)) continue;
+                const int from = x;
+                while (x < b.x2 && Reached::has(in, x + 1)) ++x;
+                fillSpan(s, y, from, x, brush);
+            }
+        }
+    }
+    return true;
+}
+
 // False when the seed is outside the clip or on the border: nothing drawn.
+// The caller tells the host with touchFilled().
 bool floodFillOn(const Surface& s, int16_t x, int16_t y, uint16_t border) {
     const int sx = s.ox + x, sy = s.oy + y;
     const uint8_t edge = static_cast<uint8_t>(border & s.mask);
     if (!s.clip.contains(sx, sy) || s.row(sy)[sx] == edge) return false;
+    const Brush brush = currentBrush(s);
+
+    DrawnSinceFill& d = drawnSinceFill();
+    if (d.watching && d.host == s.host && d.count == s.host->drawCount() && kept.px == s.px &&
+        kept.width == s.width && kept.height == s.height && d.clip.x1 == s.clip.x1 && d.clip.y1 == s.clip.y1 &&
+        d.clip.x2 == s.clip.x2 && d.clip.y2 == s.clip.y2 && kept.edge == edge && sameBrush(kept.brush, brush) &&
+        Reached::has(kept.reached.row(sy), sx) && repeatFill(s, d, brush)) {
+        d.boxes = 0;
+        d.area = 0;
+        d.count = s.host->drawCount();
+        return true;
+    }
 
     // Which pixels this fill has reached, so that a fill colour equal to the
-    // border cannot confuse the scan.
-    static Reached reached;
+    // border cannot confuse the scan; the last fill's marks go first.
+    d.watching = false;
+    Reached& reached = kept.reached;
+    reached.finish();
     reached.start(s.width, s.height);
     const size_t width = static_cast<size_t>(s.width);
-    const Brush brush = currentBrush(s);
+    int64_t filled = 0;
     // A span to fill from a seed pixel, and the span of the row it was found
     // from (dir rows back), which is filled already and need not be scanned
     // again. Kept between fills: the symbols of a map redraw run thousands
@@ -498,6 +604,7 @@ bool floodFillOn(const Surface& s, int16_t x, int16_t y, uint16_t border) {
         while (right < s.clip.x2 && pixels[right + 1] != edge) ++right;
         reached.mark(py, left, right);
         fillSpan(s, py, left, right, brush);
+        filled += right - left + 1;
         for (int dir : {-1, 1}) {
             const int ny = py + dir;
             if (ny < s.clip.y1 || ny > s.clip.y2) continue;
@@ -520,8 +627,90 @@ bool floodFillOn(const Surface& s, int16_t x, int16_t y, uint16_t border) {
             }
         }
     }
-    reached.finish();
+    // Kept for a repeat while what is drawn in between stays well below
+    // the size of the region.
+    kept.px = s.px;
+    kept.width = s.width;
+    kept.height = s.height;
+    kept.edge = edge;
+    kept.brush = brush;
+    d.watching = brushAvoids(brush, edge);
+    d.host = s.host;
+    d.clip = s.clip;
+    d.boxes = 0;
+    d.area = 0;
+    d.limit = filled / 4;
+    d.count = s.host->drawCount();
     return true;
+}
+
+}  // namespace
+
+void detail::noteDrawn(DrawnSinceFill& d, int x1, int y1, int x2, int y2) {
+    x1 = std::max(x1, d.clip.x1);
+    y1 = std::max(y1, d.clip.y1);
+    x2 = std::min(x2, d.clip.x2);
+    y2 = std::min(y2, d.clip.y2);
+    if (x1 > x2 || y1 > y2) return;  // nothing the fill reaches
+    // A location's shapes mostly lie inside its outline's box.
+    for (int i = 0; i < d.boxes; ++i) {
+        const Clip& b = d.box[i];
+        if (x1 >= b.x1 && x2 <= b.x2 && y1 >= b.y1 && y2 <= b.y2) return;
+    }
+    d.area += int64_t{x2 - x1 + 1} * (y2 - y1 + 1);
+    if (d.area > d.limit) {
+        d.watching = false;
+        return;
+    }
+    if (d.boxes == DrawnSinceFill::kBoxes) {
+        // One box round them all.
+        Clip all = d.box[0];
+        for (int i = 1; i < d.boxes; ++i) {
+            all.x1 = std::min(all.x1, d.box[i].x1);
+            all.y1 = std::min(all.y1, d.box[i].y1);
+            all.x2 = std::max(all.x2, d.box[i].x2);
+            all.y2 = std::max(all.y2, d.box[i].y2);
+        }
+        d.box[0] = all;
+        d.boxes = 1;
+        d.area = int64_t{all.x2 - all.x1 + 1} * (all.y2 - all.y1 + 1) + int64_t{x2 - x1 + 1} * (y2 - y1 + 1);
+        if (d.area > d.limit) {
+            d.watching = false;
+            return;
+        }
+    }
+    d.box[d.boxes++] = Clip{x1, y1, x2, y2};
+}
+
+namespace {
+
+// Tells the host of drawing between two corners in viewport coordinates,
+// with a pixel round them for thick lines.
+void touchBetween(const Surface& s, int x1, int y1, int x2, int y2) {
+    s.touch(s.ox + std::min(x1, x2) - 1, s.oy + std::min(y1, y2) - 1, s.ox + std::max(x1, x2) + 1,
+            s.oy + std::max(y1, y2) + 1);
+}
+
+// The same for a circle as circleOn draws it.
+void touchCircle(const Surface& s, int x, int y, uint16_t radius) {
+    const State& st = state();
+    const int rx = std::min<int>(radius, 16383);
+    const int ry = static_cast<int>((int64_t{rx} * st.xAspect + st.yAspect / 2) / st.yAspect);
+    touchBetween(s, x - rx - 1, y - ry - 1, x + rx + 1, y + ry + 1);
+}
+
+// The same for the outline of points already in screen coordinates.
+template <class Point>
+void touchPoints(const Surface& s, const Point* p, uint16_t n, int dx, int dy) {
+    if (!drawnSinceFill().watching) return s.touch();  // no fill to tell: spare the walk
+    int x1 = p[0].x + dx, y1 = p[0].y + dy, x2 = x1, y2 = y1;
+    for (uint16_t i = 1; i < n; ++i) {
+        x1 = std::min(x1, p[i].x + dx);
+        y1 = std::min(y1, p[i].y + dy);
+        x2 = std::max(x2, p[i].x + dx);
+        y2 = std::max(y2, p[i].y + dy);
+    }
+    s.touch(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
 }
 
 }  // namespace
@@ -530,7 +719,7 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
     lineOn(s, x1, y1, x2, y2);
-    s.touch();
+    touchBetween(s, x1, y1, x2, y2);
 }
 
 void LineTo(int16_t x, int16_t y) {
@@ -547,14 +736,14 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
     rectangleOn(s, x1, y1, x2, y2);
-    s.touch();
+    touchBetween(s, x1, y1, x2, y2);
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Surface s;
     if (!surface(s)) return;
     fillRect(s, s.ox + x1, s.oy + y1, s.ox + x2, s.oy + y2);
-    s.touch();
+    touchBetween(s, x1, y1, x2, y2);
 }
 
 void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
@@ -583,7 +772,7 @@ void Circle(int16_t x, int16_t y, uint16_t radius) {
     Surface s;
     if (!surface(s)) return;
     circleOn(s, x, y, radius);
-    s.touch();
+    touchCircle(s, x, y, radius);
 }
 
 void DrawPoly(uint16_t numPoints, const PointType* polyPoints) {
@@ -595,7 +784,7 @@ void DrawPoly(uint16_t numPoints, const PointType* polyPoints) {
                  s.oy + polyPoints[i + 1].y, c);
     if (numPoints == 1) drawLine(s, s.ox + polyPoints[0].x, s.oy + polyPoints[0].y, s.ox + polyPoints[0].x,
                                  s.oy + polyPoints[0].y, c);
-    s.touch();
+    touchPoints(s, polyPoints, numPoints, s.ox, s.oy);
 }
 
 void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
@@ -621,13 +810,13 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
         const ScreenPoint& b = p[i + 1 == numPoints ? 0 : i + 1];
         drawLine(s, a.x, a.y, b.x, b.y, c, st.line.pattern, thick, xorMode);
     }
-    s.touch();
+    touchPoints(s, p, numPoints, 0, 0);
 }
 
 void FloodFill(int16_t x, int16_t y, uint16_t border) {
     Surface s;
     if (!surface(s)) return;
-    if (floodFillOn(s, x, y, border)) s.touch();
+    if (floodFillOn(s, x, y, border)) s.touchFilled();
 }
 
 void DrawPrimitives(const Primitive* list, size_t count, int16_t originX, int16_t originY) {
@@ -670,25 +859,25 @@ void DrawPrimitives(const Primitive* list, size_t count, int16_t originX, int16_
                 dot(x1, y1);
             else
                 lineOn(s, x1, y1, fromX(p->x2), fromY(p->y2));
-            s.touch();
+            touchBetween(s, x1, y1, fromX(p->x2), fromY(p->y2));
             break;
         case Primitive::DrawRectangle:
             if (plainLine && p->x1 == p->x2 && p->y1 == p->y2)
                 dot(x1, y1);
             else
                 rectangleOn(s, x1, y1, fromX(p->x2), fromY(p->y2));
-            s.touch();
+            touchBetween(s, x1, y1, fromX(p->x2), fromY(p->y2));
             break;
         case Primitive::DrawCircle:
             if (thinCircle && p->value == 0)
                 dot(x1, y1);
             else
                 circleOn(s, x1, y1, p->value);
-            s.touch();
+            touchCircle(s, x1, y1, p->value);
             break;
         case Primitive::DrawFloodFill:
             st.fill = FillSettingsType{SolidFill, p->colour};  // SetFillStyle(SolidFill, ...), never refused
-            if (floodFillOn(s, x1, y1, p->value)) s.touch();
+            if (floodFillOn(s, x1, y1, p->value)) s.touchFilled();
             break;
         case Primitive::ColourOnly: break;
         }

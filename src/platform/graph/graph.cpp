@@ -110,7 +110,19 @@ void load256Colours(VideoState& v) {
     }
 }
 
+// Tells the host the screen's colours changed: the colour numbers in the
+// frame stay, so a flood fill kept for a repeat is still good.
+void touchColours() {
+    Machine& host = machine();
+    DrawnSinceFill& d = drawnSinceFill();
+    const bool current = d.count == host.drawCount();
+    host.touch();
+    if (current) d.count = host.drawCount();
+}
+
 void enterMode(const ModeInfo& m) {
+    // A new frame: no fill kept for the old one applies.
+    drawnSinceFill().watching = false;
     machine().setGraphicsMode(m.biosMode, m.layout, m.width, m.height);
     GraphDefaults();
 }
@@ -362,7 +374,7 @@ void SetBkColor(uint16_t color) {
     case PixelLayout::Mono2: v.paletteRegs[0] = static_cast<uint8_t>(kDefaultPalette[color & 15]); break;
     default: v.paletteRegs[0] = static_cast<uint8_t>(st.palette.colors[color & 15] & 63); break;
     }
-    machine().touch();
+    touchColours();
 }
 uint16_t GetBkColor() { return state().bkColour; }
 
@@ -429,7 +441,7 @@ void PutPixel(int16_t x, int16_t y, uint16_t pixel) {
     Surface s;
     if (!surface(s)) return;
     s.plot(s.ox + x, s.oy + y, static_cast<uint8_t>(pixel & s.mask));
-    s.touch();
+    s.touch(s.ox + x, s.oy + y, s.ox + x, s.oy + y);
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {
@@ -475,7 +487,7 @@ void SetPalette(uint16_t colorNum, int8_t color) {
     st.palette.colors[colorNum] = color;
     if (!machine().video.graphics()) return;
     machine().video.paletteRegs[registerOf(colorNum)] = static_cast<uint8_t>(color & 63);
-    machine().touch();
+    touchColours();
 }
 
 void SetAllPalette(const PaletteType& palette) {
@@ -491,7 +503,7 @@ void SetAllPalette(const PaletteType& palette) {
     }
     if (v.graphics()) {
         v.paletteRegs[16] = 0;  // the border, as the BIOS call sets it with the registers
-        machine().touch();
+        touchColours();
     }
 }
 
@@ -501,7 +513,7 @@ void SetRGBPalette(int16_t colorNum, int16_t redValue, int16_t greenValue, int16
     Dac& d = machine().video.dac[static_cast<size_t>(colorNum & 255)];
     d = Dac{static_cast<uint8_t>(redValue & 63), static_cast<uint8_t>(greenValue & 63),
             static_cast<uint8_t>(blueValue & 63)};
-    machine().touch();
+    touchColours();
 }
 
 }  // namespace kv::graph
