@@ -18,7 +18,7 @@
 #include "app/hosted.h"
 #include "app/map_picture.h"
 #include "app/tool_support.h"
-#include "common/screen_image.h"
+#include "common/png_writer.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
@@ -91,7 +91,7 @@ void ExportPng(benchmark::State& state) {
     loadOnce();
     const int mag = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        kv::Image picture;
+        kv::IndexedImage picture;
         std::string error;
         if (!kv::tools::drawWholeMap(mag, &picture, &error)) state.SkipWithError(error.c_str());
         std::FILE* sink = std::fopen("/dev/null", "wb");

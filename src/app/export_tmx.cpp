@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "app/host_options.h"
@@ -31,25 +32,22 @@ std::string withoutPrefix(const std::string& error, const std::string& file) {
     return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
-std::array<std::string, 6> bigNoteOf(uint16_t k) {
-    readBigNote(k);
-    std::array<std::string, 6> lines;
-    for (size_t i = 0; i < lines.size(); ++i) lines[i] = BigNoteBuffer[i + 1].str();
-    return lines;
-}
-
-// The map loaded now, as NAME.tmx with its tileset, into `folder`.
-bool addLoadedMap(tmx::ExportFolder& folder, int mag, tmx::TmxFiles* files, std::string* error) {
-    ViewState v = view;
+// A map that has been read, as NAME.tmx with its tileset, into `folder`.
+bool addMap(tmx::ExportFolder& folder, const ToolMap& m, int mag, tmx::TmxFiles* files, std::string* error) {
+    ViewState v = m.view;
     v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
     v.originColumn = v.originRow = 1;
-    const std::string name = searchBase(map.mapName);
-    if (!tmx::exportTmx(map, v, name, bigNoteOf, files, error)) return false;
+    const auto bigNote = [&m](uint16_t k) {
+        const BigNote note = readBigNote(m.doc, k);
+        std::array<std::string, 6> lines;
+        for (size_t i = 0; i < lines.size(); ++i) lines[i] = note[i + 1].str();
+        return lines;
+    };
+    const std::string name = searchBase(m.doc.mapName);
+    if (!tmx::exportTmx(m.doc, v, name, bigNote, files, error)) return false;
     return folder.add(name + ".tmx", files->tmx, error) && folder.add(name + "-tiles.tsx", files->tsx, error) &&
            folder.add(name + "-tiles.png", files->png, error);
 }
-
-int exportFailed(const std::string& error) { return complain(error); }
 
 }  // namespace
 
@@ -58,18 +56,20 @@ int exportTmxMap() {
     std::string error, dosPath;
     if (!startProgram(&error)) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
-    if (!loadMapQuietly(dosPath, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, dosPath));
+    ToolMap m;
+    if (!m.read(dosPath, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, dosPath));
     tmx::ExportFolder folder(o.out, o.force);
     if (!folder.open(&error)) return complain(error);
-    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    const int mag = o.mag != 0 ? o.mag : m.view.magnificationX;
     tmx::TmxFiles files;
     try {
-        if (!addLoadedMap(folder, mag, &files, &error)) return exportFailed(o.toolMap + ": " + error);
+        if (!addMap(folder, m, mag, &files, &error)) return complain(o.toolMap + ": " + error);
     } catch (const std::bad_alloc&) {
         return complain("--export-tmx: not enough memory");
     }
     if (!folder.commit(&error)) return complain(error);
-    std::cout << (std::filesystem::path(o.out) / (searchBase(map.mapName) + ".tmx")).string() << ": " << map.width << " x " << map.height << " locations, "
+    std::cout << (std::filesystem::path(o.out) / (searchBase(m.doc.mapName) + ".tmx")).string() << ": "
+              << m.doc.width << " x " << m.doc.height << " locations, "
               << files.tileCount << " tiles, magnification " << mag << "\n";
     return 0;
 }
@@ -78,10 +78,11 @@ int exportWorldTmx() {
     const host::Options& o = host::options();
     std::string error, start;
     if (!startProgram(&error) || !dosPathOfMap(o.toolMap, &start, &error)) return complain(error);
-    if (!loadMapQuietly(start, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, start));
+    auto first = std::make_unique<ToolMap>();
+    if (!first->read(start, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, start));
     tmx::ExportFolder folder(o.out, o.force);
     if (!folder.open(&error)) return complain(error);
-    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    const int mag = o.mag != 0 ? o.mag : first->view.magnificationX;
     const std::string home = dos::getCurrentDir();
 
     // Every map found is written when it is loaded, placed or not; the
@@ -89,18 +90,18 @@ int exportWorldTmx() {
     std::map<std::string, WorldMap> byId;
     std::map<std::string, tmx::TmxFiles> written;
     std::string failure;
-    const auto describeLoaded = [&](const std::string& id) {
+    const auto describe = [&](const std::string& id, const ToolMap& read) {
         WorldMap m;
         m.id = id;
         tmx::TmxFiles files;
         std::string why;
-        const detail::PictureSize size = detail::pictureSize(mag);
+        const detail::PictureSize size = detail::pictureSize(read.doc, read.view, mag);
         if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
             m.why = "the map is too large to draw at magnification " + std::to_string(mag);
             return byId[id] = m;
         }
-        if (!addLoadedMap(folder, mag, &files, &why)) {
-            if (failure.empty()) failure = searchBase(map.mapName) + ": " + why;
+        if (!addMap(folder, read, mag, &files, &why)) {
+            if (failure.empty()) failure = searchBase(read.doc.mapName) + ": " + why;
             m.why = why;
             return byId[id] = m;
         }
@@ -109,7 +110,7 @@ int exportWorldTmx() {
         m.width = static_cast<int>(size.width);
         m.height = static_cast<int>(size.height);
         for (Edge e : kEdges)
-            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', map.edgeLinks[static_cast<size_t>(e)].str());
+            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', read.doc.edgeLinks[static_cast<size_t>(e)].str());
         written[id] = std::move(files);
         return byId[id] = m;
     };
@@ -124,7 +125,9 @@ int exportWorldTmx() {
         if (const auto known = byId.find(id); known != byId.end()) return known->second;
         const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
         std::string why;
-        const bool loaded = loadMapQuietly(loadAs, &why);
+        // Each map is written when read and let go.
+        const auto read = std::make_unique<ToolMap>();
+        const bool loaded = read->read(loadAs, &why);
         dos::changeDir(home);
         if (!loaded) {
             WorldMap m;
@@ -132,14 +135,15 @@ int exportWorldTmx() {
             m.why = withoutPrefix(why, loadAs);
             return byId[id] = m;
         }
-        return describeLoaded(id);
+        return describe(id, *read);
     };
 
     WorldLayout layout;
     try {
-        const WorldMap first = describeLoaded(dos::fExpand(start));
-        if (!first.found) return complain(o.toolMap + ": " + first.why);
-        layout = layOutWorld(first, lookUp, {kMaxPictureSide, kMaxPicturePixels});
+        const WorldMap placedFirst = describe(dos::fExpand(start), *first);
+        first.reset();
+        if (!placedFirst.found) return complain(o.toolMap + ": " + placedFirst.why);
+        layout = layOutWorld(placedFirst, lookUp, {kMaxPictureSide, kMaxPicturePixels});
     } catch (const std::bad_alloc&) {
         return complain("--export-world-tmx: not enough memory");
     }

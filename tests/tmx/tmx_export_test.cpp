@@ -138,7 +138,7 @@ TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
         std::fill_n(kv::map.borders, n, 0);
         kv::view.notesOn = kv::view.labelsOn = false;
         kv::map.northDirection = 0;
-        kv::Image whole;
+        kv::IndexedImage whole;
         std::string error;
         ASSERT_TRUE(kv::tools::drawWholeMap(mag, &whole, &error)) << error;
         const kv::tmx::TmxGrid grid =
@@ -148,7 +148,8 @@ TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
         grid0.height = static_cast<int>(kv::tmx::tiledHeight(grid, kv::map.width, kv::map.height));
         for (int y = 0; y < grid0.height; ++y)
             for (int x = 0; x < grid0.width; ++x)
-                grid0.pixels.push_back(kv::testing::at(whole, x + grid.originX, y + grid.originY));
+                grid0.pixels.push_back(
+                    whole.palette[whole.pixels[static_cast<size_t>(y + grid.originY) * whole.width + x + grid.originX]]);
         EXPECT_EQ(firstDifference(tiledPicture, grid0), "");
         if (::testing::Test::HasFailure()) {
             // Both pictures and where they differ (white), to look at.
