@@ -79,8 +79,10 @@ void ExportTmx(benchmark::State& state) {
         kv::tmx::TmxFiles files;
         std::string error;
         if (!kv::tmx::exportTmx(kv::map, v, "BIG", noBigNotes, &files, &error)) state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(files.tmx.data());
-        state.counters["tmx_bytes"] = static_cast<double>(files.tmx.size());
+        size_t bytes = 0;
+        for (const std::string& piece : files.tmxPieces) bytes += piece.size();
+        benchmark::DoNotOptimize(files.tmxPieces.data());
+        state.counters["tmx_bytes"] = static_cast<double>(bytes);
     }
     state.SetLabel("vs ExportPng/mag:" + std::to_string(state.range(0)));
 }

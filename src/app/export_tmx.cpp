@@ -45,7 +45,7 @@ bool addMap(tmx::ExportFolder& folder, const ToolMap& m, int mag, tmx::TmxFiles*
     };
     const std::string name = searchBase(m.doc.mapName);
     if (!tmx::exportTmx(m.doc, v, name, bigNote, files, error)) return false;
-    return folder.add(name + ".tmx", files->tmx, error) && folder.add(name + "-tiles.tsx", files->tsx, error) &&
+    return folder.add(name + ".tmx", files->tmxPieces, error) && folder.add(name + "-tiles.tsx", files->tsx, error) &&
            folder.add(name + "-tiles.png", files->png, error);
 }
 

@@ -41,7 +41,11 @@ void removeExport(const fs::path& folder) {
 
 }  // namespace
 
-ExportFolder::ExportFolder(fs::path target, bool replace) : target_(std::move(target)), replace_(replace) {}
+ExportFolder::ExportFolder(fs::path target, bool replace) : target_(std::move(target)), replace_(replace) {
+    // "out/" names the folder out, beside which the temporary one goes.
+    while (!target_.has_filename() && target_.has_parent_path() && target_ != target_.root_path())
+        target_ = target_.parent_path();
+}
 
 ExportFolder::~ExportFolder() { discard(); }
 
@@ -99,22 +103,28 @@ bool ExportFolder::open(std::string* why) {
     return true;
 }
 bool ExportFolder::add(const std::string& name, std::string_view bytes, std::string* why) {
+    return add(name, std::vector<std::string>{std::string(bytes)}, why);
+}
+
+bool ExportFolder::add(const std::string& name, const std::vector<std::string>& pieces, std::string* why) {
     const fs::path path = temporary_ / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         *why = reason(target_ / name, "cannot be written (" + errnoText() + ")");
         return false;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            *why = reason(target_ / name, "cannot be written (" + errnoText() + ")");
-            ::close(fd);
-            return false;
+    for (const std::string& bytes : pieces) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                *why = reason(target_ / name, "cannot be written (" + errnoText() + ")");
+                ::close(fd);
+                return false;
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         *why = reason(target_ / name, "cannot be written (" + errnoText() + ")");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::tmx {
 
@@ -24,6 +25,7 @@ public:
     bool open(std::string* why);
     // A new file `name` (no folders) in the temporary folder.
     bool add(const std::string& name, std::string_view bytes, std::string* why);
+    bool add(const std::string& name, const std::vector<std::string>& pieces, std::string* why);  // one after another
     // Moves the folder into place: while the target's name is free, or, when
     // replacing, in one exchange with the old target, which is removed after.
     bool commit(std::string* why);

@@ -1,6 +1,8 @@
 #include "tmx/map_export.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -25,6 +27,12 @@ constexpr const char* kTiledVersion = "1.8.2";
 constexpr const char* kFormatVersion = "1.8";
 constexpr int kTilesetColumns = 16;
 constexpr int kLayers = 9;
+
+enum class ObjectLayer : uint8_t { Roads, Rivers, Borders, Notes, Links };
+constexpr std::array<ObjectLayer, 5> kObjectLayers = {ObjectLayer::Roads, ObjectLayer::Rivers, ObjectLayer::Borders,
+                                                      ObjectLayer::Notes, ObjectLayer::Links};
+// Bands of rows an object layer is written in, side by side.
+constexpr int kBands = 4;
 
 // What a tile of the tileset stands for.
 enum class TileKind : uint8_t { Entry, Blank, Symbol, Modifier };
@@ -154,12 +162,18 @@ private:
     std::string tilesetText() const;
     void tileLayer(XmlWriter& w, const char* name, const std::vector<int>& gids);
     void mapProperties(XmlWriter& w);
-    void lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, int colour, int width, int dx, int dy,
-                   bool borders);
-    void notesLayer(XmlWriter& w);
-    void linksLayer(XmlWriter& w);
-    void openGroup(XmlWriter& w, const char* name, std::optional<int> colour);
-    int objectCount() const;
+    // The object layers' objects of rows firstRow to lastRow, each band
+    // written into a part of its own from the id it starts at, so that the
+    // bands can be written side by side. Each gives back the id after its
+    // last object.
+    int writeObjects(ObjectLayer k, XmlWriter& w, int firstRow, int lastRow, int objectId) const;
+    int lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bool borders, int firstRow, int lastRow,
+                    int objectId) const;
+    int noteObjects(XmlWriter& w, int firstRow, int lastRow, int objectId) const;
+    int linkObjects(XmlWriter& w, int firstRow, int lastRow, int objectId) const;
+    int objectsAt(ObjectLayer k, int32_t index) const;  // at the location of that index
+    void groupHeader(XmlWriter& w, ObjectLayer k, int layerId) const;
+    void openGroup(XmlWriter& w, int layerId, const char* name, std::optional<int> colour) const;
 
     const MapData& map_;
     const ViewState& view_;
@@ -172,7 +186,9 @@ private:
     std::vector<TileRecord> tiles_;
     // kind, number, tile under, symbol under, phase x, phase y -> tile
     std::map<std::tuple<TileKind, int, int, int, int, int>, int> byLook_;
-    int nextLayerId_ = 1, nextObjectId_ = 1;
+    int nextLayerId_ = 1;
+    uint16_t noteColour_ = 15;  // GetMaxColor: notes and borders
+    std::map<uint16_t, std::array<std::string, 6>> bigNotes_;  // read before the layers are written
 };
 
 int Exporter::tileFor(TileKind kind, int number, int column, int row, const LocationContent& content, int phaseX,
@@ -370,22 +386,17 @@ void Exporter::mapProperties(XmlWriter& w) {
     w.close();
 }
 
-void Exporter::openGroup(XmlWriter& w, const char* name, std::optional<int> colour) {
+void Exporter::openGroup(XmlWriter& w, int layerId, const char* name, std::optional<int> colour) const {
     w.open("objectgroup");
-    w.attribute("id", nextLayerId_++);
+    w.attribute("id", layerId);
     w.attribute("name", name);
     if (colour) w.attribute("color", hexColour(rgb_[static_cast<size_t>(*colour & 0xFF)]));
 }
 
-void Exporter::lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, int colour, int width, int dx, int dy,
-                         bool borders) {
-    openGroup(w, name, colour);
-    w.open("properties");
-    property(w, "colour", colourText(colour));
-    property(w, "width", width);
-    w.close();
+int Exporter::lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bool borders, int firstRow, int lastRow,
+                           int objectId) const {
     const bool squares = effectiveGridKind(map_) == 1;
-    for (int row = 1; row <= map_.height; ++row)
+    for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 1; column <= map_.width; ++column) {
             const uint8_t bits = layer[locationIndex(map_, column, row)];
             if (bits == 0) continue;
@@ -424,7 +435,7 @@ void Exporter::lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, i
             }
             for (const std::vector<Point>& line : lines) {
                 w.open("object");
-                w.attribute("id", nextObjectId_++);
+                w.attribute("id", objectId++);
                 w.attribute("name", locationName(column, row));
                 w.attribute("x", line[0].x);
                 w.attribute("y", line[0].y);
@@ -435,13 +446,13 @@ void Exporter::lineLayer(XmlWriter& w, const char* name, const uint8_t* layer, i
                 w.close();
             }
         }
-    w.close();
+    return objectId;
 }
 
-void Exporter::notesLayer(XmlWriter& w) {
-    openGroup(w, "Notes", std::nullopt);
-    const uint32_t noteColour = rgb_[graph::GetMaxColor() & 0xFF];
-    for (int row = 1; row <= map_.height; ++row)
+int Exporter::noteObjects(XmlWriter& w, int firstRow, int lastRow, int objectId) const {
+    const std::string noteColour = hexColour(rgb_[noteColour_ & 0xFF]);
+    const int noteSize = std::max(8, 2 * view_.magnificationY);
+    for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 1; column <= map_.width; ++column) {
             const int32_t index = locationIndex(map_, column, row);
             const uint16_t ref = map_.noteRef[index];
@@ -452,7 +463,7 @@ void Exporter::notesLayer(XmlWriter& w) {
             char marker = 0;
             if (ref >= kBigNoteBase) {
                 isBig = true;
-                big = bigNote_(static_cast<uint16_t>(ref - kBigNoteBase));
+                big = bigNotes_.at(static_cast<uint16_t>(ref - kBigNoteBase));
                 text = utf8Of(big[0]);
                 shown = view_.bigNotesOn;
             } else if (const PString<60>* note = map_.note(ref)) {
@@ -471,7 +482,7 @@ void Exporter::notesLayer(XmlWriter& w) {
             int64_t ox = 0, oy = 0;
             const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             w.open("object");
-            w.attribute("id", nextObjectId_++);
+            w.attribute("id", objectId++);
             w.attribute("name", locationName(column, row));
             w.attribute("x", s.topLeft.x + ox);
             w.attribute("y", s.topLeft.y + oy);
@@ -487,28 +498,27 @@ void Exporter::notesLayer(XmlWriter& w) {
                 while (!all.empty() && all.back() == '\n') all.pop_back();
                 property(w, "text", all);
             } else {
+                // The note as stored is the marker and the text.
                 property(w, "note entry", ref);
-                property(w, "note", utf8Of(stored));
                 if (marker != 0) property(w, "marker", std::string(1, marker));
             }
             w.close();
             w.open("text");
-            w.attribute("pixelsize", std::max(8, 2 * view_.magnificationY));
+            w.attribute("pixelsize", noteSize);
             w.attribute("wrap", 1);
             if (bold) w.attribute("bold", 1);
-            w.attribute("color", hexColour(noteColour));
+            w.attribute("color", noteColour);
             w.attribute("halign", "center");
             w.attribute("valign", "center");
             w.text(isBig && !text.empty() ? text : isBig ? "*BIG*" : text);
             w.close();
             w.close();
         }
-    w.close();
+    return objectId;
 }
 
-void Exporter::linksLayer(XmlWriter& w) {
-    openGroup(w, "Links", std::nullopt);
-    for (int row = 1; row <= map_.height; ++row)
+int Exporter::linkObjects(XmlWriter& w, int firstRow, int lastRow, int objectId) const {
+    for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 1; column <= map_.width; ++column) {
             const uint16_t ref = map_.linkRef[locationIndex(map_, column, row)];
             const PString<8>* link = map_.linkName(ref);
@@ -516,35 +526,66 @@ void Exporter::linksLayer(XmlWriter& w) {
             int64_t ox = 0, oy = 0;
             const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             w.open("object");
-            w.attribute("id", nextObjectId_++);
+            w.attribute("id", objectId++);
             w.attribute("name", utf8Of(link->str()));
-            w.attribute("type", "link");
+            w.attribute("type", "location link");
             w.attribute("x", s.topLeft.x + ox);
             w.attribute("y", s.topLeft.y + oy);
             w.attribute("width", grid_.tileWidth);
             w.attribute("height", grid_.tileHeight);
             w.open("properties");
             property(w, "location", locationName(column, row));
-            property(w, "map", utf8Of(link->str()));
-            property(w, "kind", "location");
             property(w, "link entry", ref);
             w.close();
             w.close();
         }
-    w.close();
+    return objectId;
 }
 
-int Exporter::objectCount() const {
+int Exporter::objectsAt(ObjectLayer k, int32_t i) const {
     const bool squares = effectiveGridKind(map_) == 1;
-    int count = 0;
-    for (int32_t i = 1; i <= locations(); ++i) {
-        count += lineCount(map_.roads[i], squares, false) + lineCount(map_.rivers[i], squares, false) +
-                 lineCount(map_.borders[i], squares, true);
+    switch (k) {
+    case ObjectLayer::Roads: return lineCount(map_.roads[i], squares, false);
+    case ObjectLayer::Rivers: return lineCount(map_.rivers[i], squares, false);
+    case ObjectLayer::Borders: return lineCount(map_.borders[i], squares, true);
+    case ObjectLayer::Notes: {
         const uint16_t note = map_.noteRef[i];
-        if (note >= kBigNoteBase || map_.note(note) != nullptr) ++count;
-        if (map_.linkName(map_.linkRef[i]) != nullptr) ++count;
+        return note >= kBigNoteBase || map_.note(note) != nullptr ? 1 : 0;
     }
-    return count;
+    case ObjectLayer::Links: return map_.linkName(map_.linkRef[i]) != nullptr ? 1 : 0;
+    }
+    return 0;
+}
+
+int Exporter::writeObjects(ObjectLayer k, XmlWriter& w, int firstRow, int lastRow, int objectId) const {
+    const int riverDown = view_.magnificationX > 3 ? 3 : 1;
+    switch (k) {
+    case ObjectLayer::Roads: return lineObjects(w, map_.roads, -1, -1, false, firstRow, lastRow, objectId);
+    case ObjectLayer::Rivers: return lineObjects(w, map_.rivers, 1, riverDown, false, firstRow, lastRow, objectId);
+    case ObjectLayer::Borders: return lineObjects(w, map_.borders, 0, 0, true, firstRow, lastRow, objectId);
+    case ObjectLayer::Notes: return noteObjects(w, firstRow, lastRow, objectId);
+    case ObjectLayer::Links: return linkObjects(w, firstRow, lastRow, objectId);
+    }
+    return objectId;
+}
+
+void Exporter::groupHeader(XmlWriter& w, ObjectLayer k, int layerId) const {
+    const bool wideRoads = map_.roadWidth == 3 || view_.magnificationX > 3;
+    const bool wideRivers = map_.riverWidth == 3 || view_.magnificationX > 3;
+    const auto lines = [&](const char* name, int colour, int width) {
+        openGroup(w, layerId, name, colour);
+        w.open("properties");
+        property(w, "colour", colourText(colour));
+        property(w, "width", width);
+        w.close();
+    };
+    switch (k) {
+    case ObjectLayer::Roads: lines("Roads", kRoadColour, wideRoads ? 3 : 1); break;
+    case ObjectLayer::Rivers: lines("Rivers", kRiverColour, wideRivers ? 3 : 1); break;
+    case ObjectLayer::Borders: lines("Borders", noteColour_, 3); break;
+    case ObjectLayer::Notes: openGroup(w, layerId, "Notes", std::nullopt); break;
+    case ObjectLayer::Links: openGroup(w, layerId, "Links", std::nullopt); break;
+    }
 }
 
 bool Exporter::run(TmxFiles* out, std::string* error) {
@@ -587,9 +628,25 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
     }
     out->tsx = tilesetText();
 
+    noteColour_ = graph::GetMaxColor();
+    // The objects of each layer and band, so that each band knows its first id.
+    const int rowsPerBand = (map_.height + kBands - 1) / kBands;
+    std::array<std::array<int, kBands>, kObjectLayers.size()> counts{};
+    for (int row = 1; row <= map_.height; ++row)
+        for (int column = 1; column <= map_.width; ++column)
+            for (size_t k = 0; k < kObjectLayers.size(); ++k)
+                counts[k][static_cast<size_t>((row - 1) / rowsPerBand)] +=
+                    objectsAt(kObjectLayers[k], locationIndex(map_, column, row));
+    int objects = 0;
+    for (const auto& layer : counts)
+        for (int n : layer) objects += n;
+    // Big notes come from the map's file, one at a time, before the layers
+    // are written side by side.
+    for (int32_t i = 1; i <= locations(); ++i)
+        if (const uint16_t ref = map_.noteRef[i]; ref >= kBigNoteBase && !bigNotes_.count(ref - kBigNoteBase))
+            bigNotes_[static_cast<uint16_t>(ref - kBigNoteBase)] = bigNote_(static_cast<uint16_t>(ref - kBigNoteBase));
+
     XmlWriter w;
-    // About what a location's tiles, lines, note and link take.
-    w.reserve(4096 + size_t{16} * locations() + size_t{400} * static_cast<size_t>(objectCount()));
     w.open("map");
     w.attribute("version", kFormatVersion);
     w.attribute("tiledversion", kTiledVersion);
@@ -606,7 +663,7 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
     }
     w.attribute("infinite", 0);
     w.attribute("nextlayerid", kLayers + 1);
-    w.attribute("nextobjectid", objectCount() + 1);
+    w.attribute("nextobjectid", objects + 1);
     mapProperties(w);
     w.open("tileset");
     w.attribute("firstgid", 1);
@@ -616,19 +673,49 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
     tileLayer(w, "Terrain", terrain);
     tileLayer(w, "Symbols", symbols);
     tileLayer(w, "Modifiers", modifiers);
-    const int thick = 3;
-    const bool wideRoads = map_.roadWidth == 3 || view_.magnificationX > 3;
-    const bool wideRivers = map_.riverWidth == 3 || view_.magnificationX > 3;
-    lineLayer(w, "Roads", map_.roads, kRoadColour, wideRoads ? thick : 1, -1, -1, false);
-    lineLayer(w, "Rivers", map_.rivers, kRiverColour, wideRivers ? thick : 1, 1, view_.magnificationX > 3 ? 3 : 1,
-              false);
-    lineLayer(w, "Borders", map_.borders, graph::GetMaxColor(), thick, 0, 0, true);
-    notesLayer(w);
-    linksLayer(w);
+    // Each band of each object layer is a part of its own, written on a
+    // thread of its own: on the largest maps they are most of the file.
+    struct Band {
+        ObjectLayer layer;
+        int firstRow, lastRow, firstId, count;
+        XmlWriter part{2};
+        int end = 0;
+    };
+    std::vector<Band> bands;
+    int id = 1;
+    for (size_t k = 0; k < kObjectLayers.size(); ++k)
+        for (int b = 0; b < kBands; ++b) {
+            const int first = 1 + b * rowsPerBand, last = std::min<int>(map_.height, (b + 1) * rowsPerBand);
+            bands.push_back({kObjectLayers[k], first, last, id, counts[k][static_cast<size_t>(b)]});
+            id += counts[k][static_cast<size_t>(b)];
+        }
+    const auto write = [this](Band& b) {
+        // About what an object takes, so that no part is copied as it grows.
+        b.part.reserve(256 + size_t{320} * static_cast<size_t>(b.count));
+        b.end = writeObjects(b.layer, b.part, b.firstRow, b.lastRow, b.firstId);
+    };
+    std::vector<std::future<void>> running;
+    for (size_t k = 1; k < bands.size(); ++k)
+        if (bands[k].count > 0) running.push_back(std::async(std::launch::async, write, std::ref(bands[k])));
+    if (bands[0].count > 0) write(bands[0]);
+    for (std::future<void>& r : running) r.get();  // a failure on a thread is thrown here
+    for (size_t k = 0; k < kObjectLayers.size(); ++k) {
+        groupHeader(w, kObjectLayers[k], nextLayerId_++);
+        for (int b = 0; b < kBands; ++b) {
+            Band& band = bands[k * kBands + static_cast<size_t>(b)];
+            if (band.count == 0) continue;
+            if (band.end != band.firstId + band.count) {
+                *error = "the map file's objects were miscounted";
+                return false;
+            }
+            w.append(std::move(band.part));
+        }
+        w.close();
+    }
     w.close();
-    out->tmx = w.take();
-    if (nextLayerId_ != kLayers + 1 || nextObjectId_ != objectCount() + 1) {
-        *error = "the map file's layers or objects were miscounted";
+    out->tmxPieces = w.takePieces();
+    if (nextLayerId_ != kLayers + 1) {
+        *error = "the map file's layers were miscounted";
         return false;
     }
     out->grid = grid_;
@@ -639,6 +726,12 @@ bool Exporter::run(TmxFiles* out, std::string* error) {
 }
 
 }  // namespace
+
+std::string TmxFiles::tmx() const {
+    std::string whole;
+    for (const std::string& piece : tmxPieces) whole += piece;
+    return whole;
+}
 
 std::string utf8Of(const std::string& cp437) {
     std::string s;

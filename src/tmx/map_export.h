@@ -32,7 +32,10 @@ namespace kv::tmx {
 using BigNoteReader = std::function<std::array<std::string, 6>(uint16_t k)>;
 
 struct TmxFiles {
-    std::string tmx, tsx, png;  // the files' contents
+    // The files' contents; the map's in pieces, as they were written side by side.
+    std::vector<std::string> tmxPieces;
+    std::string tsx, png;
+    std::string tmx() const;  // the pieces joined
     TmxGrid grid;
     int64_t pixelWidth = 0, pixelHeight = 0;  // the map as Tiled lays it out
     int tileCount = 0;

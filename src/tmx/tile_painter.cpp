@@ -25,7 +25,7 @@ constexpr int16_t probePlace(int n) { return static_cast<int16_t>((n - 1) % 8 + 
 }  // namespace
 
 TilePainter::TilePainter(const MapData& map, const ViewState& view, const TmxGrid& grid)
-    : probe_(map), view_(view), keptView_(kv::view), grid_(grid) {
+    : probe_(map), view_(view), grid_(grid) {
     // The probe is the map with other layers, all empty: only what paint()
     // puts on the one location is drawn, with no default tile for it to fall
     // back on.
@@ -62,7 +62,6 @@ TilePainter::~TilePainter() {
     g::SetGraphMode(keptMode_);
     if (!keptGraphics_) g::RestoreCrtMode();
     machine().video.frame.shrink_to_fit();
-    kv::view = keptView_;
     pointer.programDrawn = pointerKept_[0];
     pointer.mousePresent = pointerKept_[1];
     pointer.textScreen = pointerKept_[2];

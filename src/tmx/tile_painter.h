@@ -31,7 +31,7 @@ struct LocationContent {
 };
 
 // Paints on an off-screen canvas of the current graphics mode; the screen's
-// mode, the view and the pointer are put back when it goes.
+// mode and the pointer are put back when it goes.
 class TilePainter {
 public:
     // `view` gives the magnification and the display settings.
@@ -59,7 +59,6 @@ private:
 
     MapData probe_;
     ViewState view_;
-    ViewState keptView_;
     TmxGrid grid_;
     std::vector<uint8_t> tile_, foreground_, modifier_, zero_;
     std::vector<uint16_t> zeroRefs_;

@@ -79,6 +79,40 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
 
 XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
 
+XmlWriter::XmlWriter(int depth) : depth_(static_cast<size_t>(depth)) {}
+
+void XmlWriter::append(XmlWriter&& part) {
+    endStartTag();
+    std::vector<std::string> taken = part.takePieces();
+    for (std::string& piece : taken) {
+        if (piece.empty()) continue;
+        hasChildren_ = true;
+        pieces_.push_back(std::move(out_));
+        out_.clear();
+        pieces_.push_back(std::move(piece));
+    }
+}
+
+std::string XmlWriter::take() {
+    std::string whole;
+    size_t size = out_.size();
+    for (const std::string& p : pieces_) size += p.size();
+    whole.reserve(size);
+    for (const std::string& p : pieces_) whole += p;
+    whole += out_;
+    pieces_.clear();
+    out_.clear();
+    return whole;
+}
+
+std::vector<std::string> XmlWriter::takePieces() {
+    std::vector<std::string> all = std::move(pieces_);
+    all.push_back(std::move(out_));
+    pieces_.clear();
+    out_.clear();
+    return all;
+}
+
 void XmlWriter::endStartTag() {
     if (inStartTag_) out_ += ">";
     inStartTag_ = false;
@@ -86,11 +120,11 @@ void XmlWriter::endStartTag() {
 
 void XmlWriter::open(std::string_view name) {
     endStartTag();
-    if (!open_.empty()) {
+    if (!open_.empty() || depth_ > 0) {
         hasChildren_ = true;
         out_ += "\n";
     }
-    out_.append(open_.size(), ' ');
+    out_.append(depth_ + open_.size(), ' ');
     out_ += "<";
     out_ += name;
     open_.emplace_back(name);
@@ -131,7 +165,7 @@ void XmlWriter::close() {
     } else {
         if (hasChildren_ && !hasText_) {
             out_ += "\n";
-            out_.append(open_.size(), ' ');
+            out_.append(depth_ + open_.size(), ' ');
         }
         out_ += "</";
         out_ += name;
@@ -140,7 +174,7 @@ void XmlWriter::close() {
     // The parent has children now.
     hasChildren_ = true;
     hasText_ = false;
-    if (open_.empty()) out_ += "\n";
+    if (open_.empty() && depth_ == 0) out_ += "\n";
 }
 
 }  // namespace kv::tmx

@@ -24,6 +24,9 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute);
 class XmlWriter {
 public:
     XmlWriter();  // starts with the XML declaration (UTF-8)
+    // A part of a document written apart (on another thread, say) and put
+    // into it by append(): its elements lie `depth` levels down.
+    explicit XmlWriter(int depth);
 
     void reserve(size_t bytes) { out_.reserve(bytes); }
     void open(std::string_view name);  // <name ...
@@ -32,16 +35,23 @@ public:
     void attribute(std::string_view name, long long value);
     void text(std::string_view text);  // character data inside the open element
     void close();                       // </name>, or /> when it is empty
+    // A part made with XmlWriter(depth), its elements all closed, as the
+    // next children of the open element (which is `depth` - 1 levels down).
+    // The part's text is taken over, not copied.
+    void append(XmlWriter&& part);
 
-    // The document; every element must be closed.
-    const std::string& str() const { return out_; }
-    std::string take() { return std::move(out_); }
+    // The document, every element closed: whole, or as the pieces it was
+    // made of (the parts appended are pieces of their own).
+    std::string take();
+    std::vector<std::string> takePieces();
 
 private:
     void endStartTag();
 
     std::string out_;
+    std::vector<std::string> pieces_;  // the text before out_
     std::vector<std::string_view> open_;
+    size_t depth_ = 0;  // of a part: the levels above it
     bool inStartTag_ = false;
     bool hasChildren_ = false;  // of the innermost open element: elements (indented) rather than text
     bool hasText_ = false;

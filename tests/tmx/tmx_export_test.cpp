@@ -286,13 +286,14 @@ TEST_F(TmxExport, ForceReplacesAnEarlierExport) {
     fs::create_directories(work_ / "elsewhere");
     std::ofstream(work_ / "elsewhere" / "A.png") << "kept";
     fs::create_directory_symlink("elsewhere", work_ / "link");
-    for (const char* target : {"out", "link"}) {
+    // "out/" is the folder out too.
+    for (const auto& [target, folder] : {std::pair{"out", "out"}, std::pair{"link", "link"}, std::pair{"out/", "out"}}) {
         SCOPED_TRACE(target);
         const Outcome o = korview({"--export-tmx", fells, "--out", target, "--force"});
         EXPECT_EQ(o.status, 0) << o.err;
-        EXPECT_FALSE(fs::is_symlink(work_ / target));
+        EXPECT_FALSE(fs::is_symlink(work_ / folder));
         std::vector<std::string> names;
-        for (const fs::directory_entry& e : fs::directory_iterator(work_ / target)) names.push_back(e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(work_ / folder)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"FELLS-tiles.png", "FELLS-tiles.tsx", "FELLS.tmx"}));
     }

@@ -132,7 +132,7 @@ TEST(XmlWriter, NestsAndEscapesWhatItIsGiven) {
     w.text("t&t");
     w.close();
     w.close();
-    EXPECT_EQ(w.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1&lt;2\">\n <b/>\n <c>t&amp;t</c>\n</a>\n");
+    EXPECT_EQ(w.take(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1&lt;2\">\n <b/>\n <c>t&amp;t</c>\n</a>\n");
 }
 
 TEST(WorldFile, PlacesTheMapsByTheirFileNames) {
@@ -225,15 +225,15 @@ TEST_F(TmxWriter, TheGridKindAndItsMeasuresInTheMapFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         const TmxFiles f = written("map K 3 2\ngrid " + std::to_string(c.kind) + "\n", "K", c.mag);
-        EXPECT_EQ(attributeOf(f.tmx, "map", "orientation"), c.orientation);
-        EXPECT_EQ(attributeOf(f.tmx, "map", "tilewidth"), c.width);
-        EXPECT_EQ(attributeOf(f.tmx, "map", "tileheight"), c.height);
+        EXPECT_EQ(attributeOf(f.tmx(), "map", "orientation"), c.orientation);
+        EXPECT_EQ(attributeOf(f.tmx(), "map", "tilewidth"), c.width);
+        EXPECT_EQ(attributeOf(f.tmx(), "map", "tileheight"), c.height);
         if (c.axis.empty()) {
-            EXPECT_EQ(f.tmx.find("stagger"), std::string::npos);
+            EXPECT_EQ(f.tmx().find("stagger"), std::string::npos);
         } else {
-            EXPECT_EQ(attributeOf(f.tmx, "map", "staggeraxis"), c.axis);
-            EXPECT_EQ(attributeOf(f.tmx, "map", "staggerindex"), c.index);
-            EXPECT_EQ(attributeOf(f.tmx, "map", "hexsidelength"), c.side);
+            EXPECT_EQ(attributeOf(f.tmx(), "map", "staggeraxis"), c.axis);
+            EXPECT_EQ(attributeOf(f.tmx(), "map", "staggerindex"), c.index);
+            EXPECT_EQ(attributeOf(f.tmx(), "map", "hexsidelength"), c.side);
         }
         // The tileset's tiles reach a pixel past the cell, and are put back on it.
         EXPECT_EQ(attributeOf(f.tsx, "tileset", "tilewidth"), std::to_string(std::stoi(c.width) + 1));
@@ -244,16 +244,16 @@ TEST_F(TmxWriter, TheGridKindAndItsMeasuresInTheMapFile) {
 TEST_F(TmxWriter, AnEmptyMapStaysEmpty) {
     // With the grid on, the blank cell is what every location shows.
     TmxFiles f = written("map E 3 2\ngrid 2\n", "E");
-    EXPECT_EQ(layerData(f.tmx, "Terrain"), std::vector<int>(6, 0));
-    EXPECT_EQ(layerData(f.tmx, "Default"), std::vector<int>(6, 1));
+    EXPECT_EQ(layerData(f.tmx(), "Terrain"), std::vector<int>(6, 0));
+    EXPECT_EQ(layerData(f.tmx(), "Default"), std::vector<int>(6, 1));
     EXPECT_EQ(attributeOf(f.tsx, "tileset", "tilecount"), "1");
     EXPECT_EQ(attributeOf(f.tsx, "tile id", "type"), "(blank)");
-    EXPECT_EQ(f.tmx.find("<object "), std::string::npos);
-    EXPECT_EQ(attributeOf(f.tmx, "map", "nextobjectid"), "1");
+    EXPECT_EQ(f.tmx().find("<object "), std::string::npos);
+    EXPECT_EQ(attributeOf(f.tmx(), "map", "nextobjectid"), "1");
     // Without it, nothing at all.
     kv::view.gridOn = false;
     f = write(2);
-    EXPECT_EQ(layerData(f.tmx, "Default"), std::vector<int>(6, 0));
+    EXPECT_EQ(layerData(f.tmx(), "Default"), std::vector<int>(6, 0));
     EXPECT_EQ(attributeOf(f.tsx, "tileset", "tilecount"), "0");
 }
 
@@ -262,7 +262,7 @@ TEST_F(TmxWriter, KeyEntriesOfOneNameStayApart) {
         "map R 2 1\ntile 3 name=\"Field\" fill=1 fillcolour=2\ntile 7 name=\"Field\" fill=1 fillcolour=6 symbol=5 "
         "fgcolour=4\ncell 1 1 tile=3\ncell 2 1 tile=7\n",
         "R");
-    const std::vector<int> terrain = layerData(f.tmx, "Terrain");
+    const std::vector<int> terrain = layerData(f.tmx(), "Terrain");
     ASSERT_EQ(terrain.size(), 2u);
     EXPECT_NE(terrain[0], terrain[1]);
     const std::regex tile("<tile id=\"(\\d+)\" type=\"Field\">[^]*?key entry\" type=\"int\" value=\"(\\d+)\"");
@@ -292,7 +292,8 @@ TEST_F(TmxWriter, NotesWithEveryMarkerAndBigNotes) {
     const std::regex object("<object id=\"\\d+\" name=\"(\\d+),1\" x=\"[^\"]*\" y=\"[^\"]*\" width=\"20\" "
                             "height=\"20\"( visible=\"0\")?>([^]*?)</object>");
     std::vector<std::smatch> objects;
-    for (auto it = std::sregex_iterator(f.tmx.begin(), f.tmx.end(), object); it != std::sregex_iterator(); ++it)
+    const std::string tmx = f.tmx();
+    for (auto it = std::sregex_iterator(tmx.begin(), tmx.end(), object); it != std::sregex_iterator(); ++it)
         objects.push_back(*it);
     ASSERT_EQ(objects.size(), 7u);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -301,7 +302,8 @@ TEST_F(TmxWriter, NotesWithEveryMarkerAndBigNotes) {
         const std::string body = objects[i][3].str();
         EXPECT_EQ(objects[i][1].str(), std::to_string(i + 1));
         EXPECT_EQ(objects[i][2].matched, !c.visible);
-        EXPECT_EQ(propertyOf(body, "note"), c.marker + c.text);
+        // The note as stored is the marker and the text.
+        EXPECT_EQ(propertyOf(body, "note entry"), std::to_string(i + 1));
         EXPECT_EQ(propertyOf(body, "marker"), c.marker.empty() ? "(no element)" : c.marker);
         EXPECT_EQ(body.find("bold=\"1\"") != std::string::npos, c.bold);
         EXPECT_NE(body.find(">" + c.text + "</text>"), std::string::npos) << body;
@@ -332,9 +334,9 @@ TEST_F(TmxWriter, LinesThroughTheRenderersPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         const TmxFiles f = written("map P 2 2\n" + c.description + "\n", "P");
-        const size_t layer = f.tmx.find("name=\"" + c.layer + "\"");
+        const size_t layer = f.tmx().find("name=\"" + c.layer + "\"");
         ASSERT_NE(layer, std::string::npos);
-        const std::string rest = f.tmx.substr(layer, f.tmx.find("</objectgroup>", layer) - layer);
+        const std::string rest = f.tmx().substr(layer, f.tmx().find("</objectgroup>", layer) - layer);
         EXPECT_TRUE(std::regex_search(rest, std::regex(c.object))) << rest;
     }
 }
@@ -346,16 +348,17 @@ TEST_F(TmxWriter, LinksOfEveryKind) {
         "L");
     for (const auto& [edge, name] : std::vector<std::pair<std::string, std::string>>{
              {"north", "NORTH"}, {"south", "SOUTH"}, {"east", "EAST"}, {"west", "WEST"}, {"out", "OUTER"}})
-        EXPECT_EQ(propertyOf(f.tmx, edge + " link"), name);
-    const std::regex object("<object id=\"\\d+\" name=\"(\\w+)\" type=\"link\" x=\"(-?\\d+)\"[^]*?</object>");
+        EXPECT_EQ(propertyOf(f.tmx(), edge + " link"), name);
+    const std::regex object("<object id=\"\\d+\" name=\"(\\w+)\" type=\"location link\" x=\"(-?\\d+)\"[^]*?</object>");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(f.tmx.begin(), f.tmx.end(), object); it != std::sregex_iterator(); ++it) {
+    const std::string tmx = f.tmx();
+    for (auto it = std::sregex_iterator(tmx.begin(), tmx.end(), object); it != std::sregex_iterator(); ++it) {
         const std::string body = it->str();
-        found.push_back((*it)[1].str() + "@" + (*it)[2].str() + " " + propertyOf(body, "map") + " " +
-                        propertyOf(body, "kind") + " " + propertyOf(body, "location"));
+        found.push_back((*it)[1].str() + "@" + (*it)[2].str() + " " + propertyOf(body, "location") + " " +
+                        propertyOf(body, "link entry"));
     }
     // Locations without a tile still carry their links.
-    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA@0 ALPHA location 1,1", "BETA@40 BETA location 3,1"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA@0 1,1 1", "BETA@40 3,1 2"}));
 }
 
 TEST_F(TmxWriter, TextsOfCodePage437AndMarkupInEveryPlace) {
@@ -363,13 +366,13 @@ TEST_F(TmxWriter, TextsOfCodePage437AndMarkupInEveryPlace) {
         "map T 1 1\ntitle \"<\\x82t\\xE9>&\"\ncaption \"\\\"q'\\x01\"\ntile 1 name=\"\\xB0<&>\\\"'\\xFE\"\n"
         "cell 1 1 tile=1 note=\"#\\x9B&<\" link=\"A&B\"\n",
         "T");
-    EXPECT_EQ(propertyOf(f.tmx, "title"), "<\xC3\xA9t\xCE\x98>&");
-    EXPECT_EQ(propertyOf(f.tmx, "caption"), "\"q'\xE2\x98\xBA");
+    EXPECT_EQ(propertyOf(f.tmx(), "title"), "<\xC3\xA9t\xCE\x98>&");
+    EXPECT_EQ(propertyOf(f.tmx(), "caption"), "\"q'\xE2\x98\xBA");
     EXPECT_EQ(attributeOf(f.tsx, "tile id=\"0\"", "type"), "\xE2\x96\x91<&>\"'\xE2\x96\xA0");
-    EXPECT_EQ(propertyOf(f.tmx, "note"), "#\xC2\xA2&<");
-    EXPECT_NE(f.tmx.find(">\xC2\xA2&amp;&lt;</text>"), std::string::npos);
-    EXPECT_EQ(attributeOf(f.tmx, "object id=\"\\d+\" name=\"[^\"]*\" type=\"link\"", "name"), "A&B");
-    EXPECT_EQ(f.tmx.find('\x01'), std::string::npos);
+    EXPECT_EQ(propertyOf(f.tmx(), "marker"), "#");
+    EXPECT_NE(f.tmx().find(">\xC2\xA2&amp;&lt;</text>"), std::string::npos);
+    EXPECT_EQ(attributeOf(f.tmx(), "object id=\"\\d+\" name=\"[^\"]*\" type=\"location link\"", "name"), "A&B");
+    EXPECT_EQ(f.tmx().find('\x01'), std::string::npos);
 }
 
 TEST_F(TmxWriter, AMapAtTheCapacityLimits) {
@@ -384,10 +387,10 @@ TEST_F(TmxWriter, AMapAtTheCapacityLimits) {
     const TmxFiles f = written(description, "BIG", 1, {"--memory", "4000000"}, {"/NOTES=1000", "/LINKS=255"});
     ASSERT_EQ(kv::map.width * kv::map.height, 32767);
     ASSERT_EQ(kv::map.linkCount, 255);
-    EXPECT_EQ(layerData(f.tmx, "Terrain").size(), 32767u);
+    EXPECT_EQ(layerData(f.tmx(), "Terrain").size(), 32767u);
     // Roads, rivers, one border line all round, a note and a link on every location.
-    EXPECT_EQ(attributeOf(f.tmx, "map", "nextobjectid"), std::to_string(5 * 32767 + 1));
-    EXPECT_NE(f.tmx.find("name=\"L226\" type=\"link\""), std::string::npos);
+    EXPECT_EQ(attributeOf(f.tmx(), "map", "nextobjectid"), std::to_string(5 * 32767 + 1));
+    EXPECT_NE(f.tmx().find("name=\"L226\" type=\"location link\""), std::string::npos);
     EXPECT_GT(f.tileCount, 2);
 }
 
