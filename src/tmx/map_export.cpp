@@ -1,6 +1,7 @@
 #include "tmx/map_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <future>
 #include <map>
@@ -54,20 +55,20 @@ std::string hexColour(uint32_t rgb) {
     return s;
 }
 
-void property(XmlWriter& w, const std::string& name, const std::string& value) {
+void property(XmlWriter& w, const char* name, std::string_view value) {
     w.open("property");
     w.attribute("name", name);
     w.attribute("value", value);
     w.close();
 }
-void property(XmlWriter& w, const std::string& name, long long value) {
+void property(XmlWriter& w, const char* name, long long value) {
     w.open("property");
     w.attribute("name", name);
     w.attribute("type", "int");
     w.attribute("value", value);
     w.close();
 }
-void boolProperty(XmlWriter& w, const std::string& name, bool value) {
+void boolProperty(XmlWriter& w, const char* name, bool value) {
     w.open("property");
     w.attribute("name", name);
     w.attribute("type", "bool");
@@ -112,17 +113,35 @@ struct Point {
     int64_t x = 0, y = 0;
 };
 
-std::string locationName(int column, int row) { return std::to_string(column) + "," + std::to_string(row); }
+// "column,row"; written without a string of its own, there being one for
+// nearly every object.
+struct LocationName {
+    char text[16];
+    size_t size;
+    LocationName(int column, int row) {
+        char* end = std::to_chars(text, text + 7, column).ptr;
+        *end++ = ',';
+        size = static_cast<size_t>(std::to_chars(end, text + sizeof text, row).ptr - text);
+    }
+    std::string_view view() const { return {text, size}; }
+};
 
 // A polyline's points, relative to the first (the object's place).
-void polyline(XmlWriter& w, const std::vector<Point>& points) {
+void polyline(XmlWriter& w, const Point* points, size_t count) {
     w.open("polyline");
-    std::string text;
-    for (const Point& p : points) {
-        if (!text.empty()) text += " ";
-        text += std::to_string(p.x - points[0].x) + "," + std::to_string(p.y - points[0].y);
+    // A star of eight directions has 16 points, each two numbers of at most
+    // 20 characters and two separators.
+    char text[16 * 48];
+    char* at = text;
+    char* const end = text + sizeof text;
+    for (size_t i = 0; i < count && end - at >= 48; ++i) {
+        const Point& p = points[i];
+        if (at != text) *at++ = ' ';
+        at = std::to_chars(at, end - 24, p.x - points[0].x).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, end, p.y - points[0].y).ptr;
     }
-    w.attribute("points", text);
+    w.attribute("points", std::string_view(text, static_cast<size_t>(at - text)));
     w.close();
 }
 
@@ -396,6 +415,8 @@ void Exporter::openGroup(XmlWriter& w, int layerId, const char* name, std::optio
 int Exporter::lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bool borders, int firstRow, int lastRow,
                            int objectId) const {
     const bool squares = effectiveGridKind(map_) == 1;
+    std::vector<Point> points;
+    std::vector<size_t> starts;
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 1; column <= map_.width; ++column) {
             const uint8_t bits = layer[locationIndex(map_, column, row)];
@@ -403,7 +424,9 @@ int Exporter::lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bo
             int64_t ox = 0, oy = 0;
             const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             const auto at = [&](ScreenPoint p) { return Point{p.x + ox + dx, p.y + oy + dy}; };
-            std::vector<std::vector<Point>> lines;
+            // The lines, one after another: where each starts in `points`.
+            points.clear();
+            starts.clear();
             if (borders) {
                 // Runs of neighbouring edges as one line each, round the corners.
                 const int edges = squares ? 4 : 6;
@@ -412,13 +435,16 @@ int Exporter::lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bo
                 for (int k = 0; k < edges; ++k) {
                     const int e = (first + k) % edges;
                     if ((bits >> e & 1) == 0) continue;
-                    const bool joins = k > 0 && (bits >> ((e + edges - 1) % edges) & 1) != 0 && !lines.empty();
-                    if (!joins) lines.push_back({at(s.corners[e])});
-                    lines.back().push_back(at(s.corners[(e + 1) % edges]));
+                    const bool joins = k > 0 && (bits >> ((e + edges - 1) % edges) & 1) != 0 && !starts.empty();
+                    if (!joins) {
+                        starts.push_back(points.size());
+                        points.push_back(at(s.corners[e]));
+                    }
+                    points.push_back(at(s.corners[(e + 1) % edges]));
                 }
             } else {
                 // From the centre to every direction and back: the star the renderer draws.
-                std::vector<Point> star{at(s.centre)};
+                points.push_back(at(s.centre));
                 for (int k = 0; k < 8; ++k) {
                     if ((bits >> k & 1) == 0) continue;
                     ScreenPoint target;
@@ -428,21 +454,23 @@ int Exporter::lineObjects(XmlWriter& w, const uint8_t* layer, int dx, int dy, bo
                         target = s.edgeMidpoints[k];
                     else
                         continue;
-                    if (star.size() > 1) star.push_back(at(s.centre));
-                    star.push_back(at(target));
+                    if (points.size() > 1) points.push_back(at(s.centre));
+                    points.push_back(at(target));
                 }
-                if (star.size() > 1) lines.push_back(std::move(star));
+                if (points.size() > 1) starts.push_back(0);
             }
-            for (const std::vector<Point>& line : lines) {
+            const LocationName name(column, row);
+            for (size_t l = 0; l < starts.size(); ++l) {
+                const size_t from = starts[l], to = l + 1 < starts.size() ? starts[l + 1] : points.size();
                 w.open("object");
                 w.attribute("id", objectId++);
-                w.attribute("name", locationName(column, row));
-                w.attribute("x", line[0].x);
-                w.attribute("y", line[0].y);
+                w.attribute("name", name.view());
+                w.attribute("x", points[from].x);
+                w.attribute("y", points[from].y);
                 w.open("properties");
                 property(w, borders ? "edges" : "directions", bits);
                 w.close();
-                polyline(w, line);
+                polyline(w, points.data() + from, to - from);
                 w.close();
             }
         }
@@ -483,7 +511,7 @@ int Exporter::noteObjects(XmlWriter& w, int firstRow, int lastRow, int objectId)
             const LocationShape& s = places_.shape(static_cast<int16_t>(column), static_cast<int16_t>(row), &ox, &oy);
             w.open("object");
             w.attribute("id", objectId++);
-            w.attribute("name", locationName(column, row));
+            w.attribute("name", LocationName(column, row).view());
             w.attribute("x", s.topLeft.x + ox);
             w.attribute("y", s.topLeft.y + oy);
             w.attribute("width", grid_.tileWidth);
@@ -534,7 +562,7 @@ int Exporter::linkObjects(XmlWriter& w, int firstRow, int lastRow, int objectId)
             w.attribute("width", grid_.tileWidth);
             w.attribute("height", grid_.tileHeight);
             w.open("properties");
-            property(w, "location", locationName(column, row));
+            property(w, "location", LocationName(column, row).view());
             property(w, "link entry", ref);
             w.close();
             w.close();
