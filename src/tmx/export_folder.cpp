@@ -1,14 +1,20 @@
 #include "tmx/export_folder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <iterator>
 #include <vector>
 
 namespace kv::tmx {
@@ -16,6 +22,82 @@ namespace kv::tmx {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The temporary folder a SIGINT or SIGTERM removes before the run ends by
+// it: its name, and a descriptor to list it by. The handler may run at any
+// moment, so the name sits in a fixed buffer, set while the signals wait.
+char liveName[PATH_MAX + 1];
+std::atomic<int> liveFolder{-1};
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+struct sigaction previous[std::size(kSignals)];
+bool installed[std::size(kSignals)];
+
+// What getdents64 gives, one entry after another.
+struct Entry64 {
+    uint64_t inode;
+    int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+// Only calls a signal handler may make: the folder's entries, then the folder.
+void removeLiveFolder() {
+    const int fd = liveFolder.exchange(-1);
+    if (fd < 0) return;
+    alignas(Entry64) char buffer[4096];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const Entry64*>(buffer + at);
+            if (std::strcmp(e->name, ".") != 0 && std::strcmp(e->name, "..") != 0) ::unlinkat(fd, e->name, 0);
+            at += e->length;
+        }
+    }
+    ::rmdir(liveName);
+    ::close(fd);
+}
+
+void onSignal(int sig) {
+    removeLiveFolder();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// For signals nobody else handles (an ignored SIGINT stays ignored).
+void installHandlers() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        installed[i] = false;
+        if (::sigaction(kSignals[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void restoreHandlers() {
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        if (installed[i]) ::sigaction(kSignals[i], &previous[i], nullptr);
+}
+
+// The stopping signals wait while it lives.
+class SignalsWait {
+public:
+    SignalsWait() {
+        sigset_t stopping;
+        sigemptyset(&stopping);
+        for (int sig : kSignals) sigaddset(&stopping, sig);
+        ::pthread_sigmask(SIG_BLOCK, &stopping, &kept_);
+    }
+    ~SignalsWait() { ::pthread_sigmask(SIG_SETMASK, &kept_, nullptr); }
+    SignalsWait(const SignalsWait&) = delete;
+    SignalsWait& operator=(const SignalsWait&) = delete;
+
+private:
+    sigset_t kept_;
+};
 
 std::string reason(const fs::path& p, const std::string& what) { return p.string() + ": " + what; }
 std::string errnoText() { return std::strerror(errno); }
@@ -52,6 +134,12 @@ ExportFolder::~ExportFolder() { discard(); }
 void ExportFolder::discard() {
     if (!live_) return;
     live_ = false;
+    {
+        const SignalsWait wait;
+        const int fd = liveFolder.exchange(-1);
+        if (fd >= 0) ::close(fd);
+        restoreHandlers();
+    }
     removeExport(temporary_);
 }
 
@@ -93,7 +181,16 @@ bool ExportFolder::open(std::string* why) {
         std::string six;
         for (int k = 0; k < 6; ++k) six += letters[random() % (sizeof letters - 1)];
         temporary_ = parent / (target_.filename().string() + "." + six + ".part");
-        if (::mkdir(temporary_.c_str(), 0777) == 0) break;
+        const SignalsWait wait;
+        if (::mkdir(temporary_.c_str(), 0777) == 0) {
+            // Noted for the signal handler before a signal can come.
+            if (temporary_.native().size() < sizeof liveName) {
+                std::memcpy(liveName, temporary_.c_str(), temporary_.native().size() + 1);
+                installHandlers();
+                liveFolder.store(::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            }
+            break;
+        }
         if (errno != EEXIST || attempt == 100) {
             *why = reason(target_, "cannot be written (" + errnoText() + ")");
             return false;
@@ -150,14 +247,21 @@ bool ExportFolder::commit(std::string* why) {
     std::error_code ec;
     const bool exists = fs::exists(fs::symlink_status(target_, ec));
     const unsigned flags = exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
-        *why = reason(target_, errno == EEXIST ? std::string("already exists (--force replaces it)")
-                                               : "cannot be written (" + errnoText() + ")");
-        discard();
-        return false;
+    {
+        // Once renamed, the folder is the target, which no signal may take.
+        const SignalsWait wait;
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
+            *why = reason(target_, errno == EEXIST ? std::string("already exists (--force replaces it)")
+                                                   : "cannot be written (" + errnoText() + ")");
+            discard();
+            return false;
+        }
+        const int fd = liveFolder.exchange(-1);
+        if (fd >= 0) ::close(fd);
+        restoreHandlers();
+        live_ = false;
     }
     // After an exchange the old target lies under the temporary name.
-    live_ = false;
     if (exists) removeExport(temporary_);
     return true;
 }

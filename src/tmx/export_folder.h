@@ -1,7 +1,8 @@
 // A folder of files written whole or not at all: the files go into a new
 // folder of this run's own beside the target, created exclusively
 // ("DIR.XXXXXX.part"), which takes the target's name by one rename when
-// complete. A run that fails removes it and leaves the target as it was.
+// complete. A run that fails, or is stopped by SIGINT or SIGTERM, removes it
+// and leaves the target as it was.
 #pragma once
 
 #include <filesystem>

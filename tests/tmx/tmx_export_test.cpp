@@ -1,12 +1,18 @@
 // korview --export-tmx and --export-world-tmx run as a person runs them, and
 // what Tiled's own tools make of the files when they are installed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -276,6 +282,74 @@ TEST_F(TmxExport, MistakesLeaveNothingHalfWritten) {
         EXPECT_EQ(o.out, "");
         EXPECT_TRUE(std::regex_search(o.err, std::regex(c.error))) << o.err;
         EXPECT_EQ(kv::testing::snapshot(work_), before);
+    }
+}
+
+// korview started on its own, its output thrown away, with SIGINT and
+// SIGTERM as a shell's foreground command has them; its process id.
+pid_t startKorview(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {KV_KORVIEW};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Stopped while it writes a world of large maps, a run leaves no folder,
+// whole or temporary, and an old one as it was, and ends by the signal.
+TEST_F(TmxExport, AnInterruptedRunLeavesNothingBehind) {
+    std::string world;
+    for (const char* name : {"A", "B", "C", "D"})
+        world += std::string("map ") + name + " 120 120\ngrid 2\nlink east=" + (name[0] == 'D' ? "" : std::string(1, name[0] + 1)) +
+                 (name[0] == 'A' ? "" : std::string(" west=") + static_cast<char>(name[0] - 1)) +
+                 "\ntile 1 name=\"Land\" fill=14 fillcolour=2 symbol=3\narea 1 1 120 120 tile=1 fg=2 road=0x3F "
+                 "river=0x09 border=0x3F note=\"#Here\" link=A\n";
+    writeMaps(world);
+    fs::create_directories(work_ / "old");
+    std::ofstream(work_ / "old" / "OLD.tmx") << "old";
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        for (const char* target : {"new", "old"}) {
+            SCOPED_TRACE(target);
+            const auto before = kv::testing::snapshot(work_);
+            const pid_t pid = startKorview({"--drive", "C=" + work_.string(), "--export-world-tmx",
+                                            (work_ / "A.kom").string(), "--out", (work_ / target).string(), "--force"});
+            ASSERT_GT(pid, 0);
+            // The temporary folder appears once the first map is read.
+            bool started = false;
+            int status = 0;
+            pid_t ended = 0;
+            for (int wait = 0; wait < 60'000 && !started && ended == 0; ++wait) {
+                for (const fs::directory_entry& e : fs::directory_iterator(work_))
+                    started = started || e.path().extension() == ".part";
+                if (!started) ended = ::waitpid(pid, &status, WNOHANG);
+                if (!started && ended == 0) ::usleep(500);
+            }
+            EXPECT_TRUE(started) << (ended != 0 ? "korview ended first" : "still waiting");
+            if (ended == 0) {
+                ::kill(pid, sig);
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            }
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+            EXPECT_EQ(kv::testing::snapshot(work_), before);
+        }
     }
 }
 
