@@ -8,10 +8,10 @@
 #include <optional>
 #include <tuple>
 
-#include "machine/cp437.h"
-#include "mapdata/libraries.h"
 #include "graph/graph.h"
+#include "machine/cp437.h"
 #include "machine/machine.h"
+#include "mapdata/libraries.h"
 #include "render/geometry.h"
 #include "render/line_features.h"
 #include "render/notes.h"
@@ -41,8 +41,8 @@ enum class TileKind : uint8_t { Entry, Blank, Symbol, Modifier };
 struct TileRecord {
     TileKind kind = TileKind::Entry;
     int number = 0;  // key entry, or symbol number
-    int under = -1;  // a symbol's: the tile it lies on (-1 none), and for a modifier the symbol
-    int underSymbol = 0;
+    int under = -1;       // a symbol's or modifier's: the tile it is painted on (-1 none)
+    int underSymbol = 0;  // a modifier's: the symbol it is painted over (0 none)
     int look = 0;    // 0 for the first look of a key entry, 1.. for the others
     int phaseX = 0, phaseY = 0;
     TilePicture picture;
@@ -158,7 +158,6 @@ int lineCount(uint8_t bits, bool squares, bool borders) {
         if ((set >> e & 1) != 0 && (set >> ((e + edges - 1) % edges) & 1) == 0) ++runs;
     return runs;
 }
-
 
 class Exporter {
 public:
