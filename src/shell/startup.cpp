@@ -31,11 +31,9 @@
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "switches/switches.h"
-#include "viewer/button_bars.h"
-#include "viewer/navigation.h"
 #include "viewer/open_map.h"
-#include "viewer/readout.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
@@ -85,19 +83,15 @@ void resetModules() {
     resetLibraries();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();
-    resetViewState();
+    renderState() = RenderState{};
     resetMessageBoxes();
     resetKeyboardModule();
     resetPointerModule();
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
-    resetMapMode();
     resetPaint();
-    resetButtonBars();
-    resetReadout();
-    resetNavigation();
-    resetViewer();
+    viewerState() = ViewerState{};
 }
 
 void openGraphicsOnce(bool quiet) {
