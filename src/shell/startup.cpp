@@ -85,8 +85,8 @@ void resetModules() {
     RegisterBuiltInFonts();
     renderState() = RenderState{};
     resetMessageBoxes();
-    resetKeyboardModule();
-    resetPointerModule();
+    resetPointerModule();  // its images go back to the heap
+    inputState() = InputState{};
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
