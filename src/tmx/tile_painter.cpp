@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "graph/graph.h"
-#include "input/pointer.h"
 #include "machine/machine.h"
 #include "render/geometry.h"
 #include "render/paint.h"
@@ -45,12 +44,6 @@ TilePainter::TilePainter(const MapData& map, const ViewState& view, const TmxGri
     view_.labelsOn = false;
     view_.notesOn = false;
 
-    pointerKept_[0] = pointer.programDrawn;
-    pointerKept_[1] = pointer.mousePresent;
-    pointerKept_[2] = pointer.textScreen;
-    pointer.programDrawn = false;
-    pointer.mousePresent = false;
-    pointer.textScreen = true;
     keptGraphics_ = machine().video.graphics();
     keptMode_ = g::GetGraphMode();
     canvasWidth_ = kGridLeft + (kProbeSide + 1) * grid.columnPitch + grid.tileWidth + grid.shiftX + 8;
@@ -62,9 +55,6 @@ TilePainter::~TilePainter() {
     g::SetGraphMode(keptMode_);
     if (!keptGraphics_) g::RestoreCrtMode();
     machine().video.frame.shrink_to_fit();
-    pointer.programDrawn = pointerKept_[0];
-    pointer.mousePresent = pointerKept_[1];
-    pointer.textScreen = pointerKept_[2];
 }
 
 void TilePainter::paintOnce(int16_t column, int16_t row, uint8_t blank, std::vector<uint8_t>* out) {

@@ -30,8 +30,8 @@ struct LocationContent {
     uint8_t tile = 0, foreground = 0, modifier = 0;
 };
 
-// Paints on an off-screen canvas of the current graphics mode; the screen's
-// mode and the pointer are put back when it goes.
+// Paints on an off-screen canvas of the current graphics mode, which no
+// pointer is ever on; the screen's mode is put back when it goes.
 class TilePainter {
 public:
     // `view` gives the magnification and the display settings.
@@ -66,7 +66,6 @@ private:
     int16_t keptMode_ = 0;
     bool keptGraphics_ = false;
     bool ready_ = false;
-    bool pointerKept_[3] = {};
 };
 
 }  // namespace kv::tmx
