@@ -109,14 +109,15 @@ struct RoundTrip {
 // Tiled draws the tile layers exactly as the viewer draws the map without
 // its roads, rivers, borders, notes and labels: every grid kind, at
 // magnifications whose cells fall on the fill patterns' 8 x 8 cells in
-// several ways, and on the CGA's double-width columns.
+// several ways, on the CGA's double-width columns and on the other adapters' screens.
 TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
     SKIP_WITHOUT_TILED();
     const std::vector<RoundTrip> cases = {
         {"VALE.kom", 0, {}},    {"VALE.kom", 3, {}},   {"KESTREL.kom", 1, {}}, {"MERROW.kom", 2, {}},
         {"MERROW.kom", 5, {}},  {"DELTA.kom", 3, {}},  {"DELTA.kom", 0, {}},   {"FELLS.kom", 1, {}},
         {"FELLS.kom", 0, {}},   {"CAPES.kom", 3, {}},  {"CAPES.kom", 0, {}},   {"MERROW.kom", 3, {"--adapter", "cga"}},
-        {"FELLS.kom", 2, {"--adapter", "cga"}},
+        {"FELLS.kom", 2, {"--adapter", "cga"}}, {"KESTREL.kom", 2, {"--adapter", "ega"}},
+        {"CAPES.kom", 1, {"--adapter", "ibm8514"}},
     };
     for (const RoundTrip& c : cases) {
         const std::string stem = fs::path(c.map).stem().string();
