@@ -88,7 +88,13 @@ int exportWorldTmx() {
     // Every map found is written when it is loaded, placed or not; the
     // world file names only the placed ones.
     std::map<std::string, WorldMap> byId;
-    std::map<std::string, tmx::TmxFiles> written;
+    // Where each map's grid lies in its picture and how large Tiled makes it;
+    // its files are already in the folder.
+    struct Written {
+        tmx::TmxGrid grid;
+        int64_t width = 0, height = 0;
+    };
+    std::map<std::string, Written> written;
     std::string failure;
     const auto describe = [&](const std::string& id, const ToolMap& read) {
         WorldMap m;
@@ -111,7 +117,7 @@ int exportWorldTmx() {
         m.height = static_cast<int>(size.height);
         for (Edge e : kEdges)
             m.links[static_cast<size_t>(e)] = StripChar('B', ' ', read.doc.edgeLinks[static_cast<size_t>(e)].str());
-        written[id] = std::move(files);
+        written[id] = {files.grid, files.pixelWidth, files.pixelHeight};
         return byId[id] = m;
     };
     const auto lookUp = [&](const std::string& name) {
@@ -156,9 +162,9 @@ int exportWorldTmx() {
 
     std::vector<tmx::WorldEntry> entries;
     for (const Placement& p : layout.placed) {
-        const tmx::TmxFiles& f = written.at(p.id);
+        const Written& f = written.at(p.id);
         // The grid lies where the world picture has it: inside the map's margins.
-        entries.push_back({p.name + ".tmx", p.x + f.grid.originX, p.y + f.grid.originY, f.pixelWidth, f.pixelHeight});
+        entries.push_back({p.name + ".tmx", p.x + f.grid.originX, p.y + f.grid.originY, f.width, f.height});
     }
     const std::string worldName = layout.placed.front().name + ".world";
     if (!folder.add(worldName, tmx::worldText(entries), &error) || !folder.commit(&error)) return complain(error);
