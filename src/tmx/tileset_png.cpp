@@ -1,43 +1,26 @@
 #include "tmx/tileset_png.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
+#include <vector>
 
 namespace kv::tmx {
 
 namespace {
 
-void append(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+void put32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
-void flush(png_structp) {}
 
-// Nothing here changes after setjmp but libpng's own state and `out`.
-bool encode(int width, int height, const std::vector<png_color>& palette, const std::vector<png_byte>& alpha,
-            const std::vector<png_byte>& rows, std::string* out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, out, append, flush);
-    const size_t n = palette.size();
-    const int depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(n));
-    if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
-    png_write_info(png, info);
-    if (depth < 8) png_set_packing(png);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+// A chunk: its length, type and data, and the CRC of type and data.
+void chunk(std::string& out, const char type[4], const std::string& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    const size_t from = out.size();
+    out.append(type, 4);
+    out += data;
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(out.data() + from);
+    put32(out, static_cast<uint32_t>(crc32(0, typeAndData, static_cast<uInt>(out.size() - from))));
 }
 
 }  // namespace
@@ -53,12 +36,15 @@ std::string palettePng(const PalettePicture& picture, const std::array<uint32_t,
         else
             slot[static_cast<size_t>(p & 0xFF)] = 0;
     }
-    std::vector<png_color> palette;
+    struct Rgb {
+        uint8_t r, g, b;
+    };
+    std::vector<Rgb> palette;
     for (size_t c = 0; c < slot.size(); ++c) {
         if (slot[c] < 0) continue;
         slot[c] = static_cast<int>(palette.size());
-        palette.push_back({static_cast<png_byte>(rgb[c] >> 16), static_cast<png_byte>(rgb[c] >> 8),
-                           static_cast<png_byte>(rgb[c])});
+        palette.push_back({static_cast<uint8_t>(rgb[c] >> 16), static_cast<uint8_t>(rgb[c] >> 8),
+                           static_cast<uint8_t>(rgb[c])});
     }
     // A 256th colour would leave no entry for transparency: the last colour
     // in use shares its entry (never the case for the 16-colour screens).
@@ -66,19 +52,40 @@ std::string palettePng(const PalettePicture& picture, const std::array<uint32_t,
     if (transparent && palette.size() < 256) palette.push_back({0, 0, 0});
     if (palette.empty()) palette.push_back({0, 0, 0});
 
-    std::vector<png_byte> rows(static_cast<size_t>(picture.width) * picture.height);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int16_t p = picture.pixels[i];
-        rows[i] = static_cast<png_byte>(p < 0 ? clear : slot[static_cast<size_t>(p & 0xFF)]);
-    }
+    // Eight bits a pixel, each row after a filter byte of 0 (none): the
+    // tileset is small, and Tiled reads any PNG.
+    const size_t stride = static_cast<size_t>(picture.width) + 1;
+    std::vector<Bytef> rows(stride * static_cast<size_t>(picture.height), 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const int16_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            rows[static_cast<size_t>(y) * stride + 1 + static_cast<size_t>(x)] =
+                static_cast<Bytef>(p < 0 ? clear : slot[static_cast<size_t>(p & 0xFF)]);
+        }
+    uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+    std::string compressed(packed, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &packed, rows.data(), static_cast<uLong>(rows.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    compressed.resize(packed);
 
-    std::vector<png_byte> alpha;
+    std::string out("\x89PNG\r\n\x1A\n", 8);
+    std::string header;
+    put32(header, static_cast<uint32_t>(picture.width));
+    put32(header, static_cast<uint32_t>(picture.height));
+    header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, no filter choice, no interlace
+    chunk(out, "IHDR", header);
+    std::string colours;
+    for (const Rgb& c : palette) colours += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    chunk(out, "PLTE", colours);
     if (transparent) {
-        alpha.assign(static_cast<size_t>(clear) + 1, 255);
-        alpha[static_cast<size_t>(clear)] = 0;
+        // Opaque up to the transparent entry, which is the last.
+        std::string alpha(static_cast<size_t>(clear) + 1, '\xFF');
+        alpha.back() = '\0';
+        chunk(out, "tRNS", alpha);
     }
-    std::string out;
-    if (!encode(picture.width, picture.height, palette, alpha, rows, &out)) return {};
+    chunk(out, "IDAT", compressed);
+    chunk(out, "IEND", "");
     return out;
 }
 

@@ -2,6 +2,7 @@
 // every character a map may hold, and what the map file says for maps made
 // to show one thing each.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/cp437.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "tmx/map_export.h"
+#include "tmx/tileset_png.h"
 #include "tmx/tmx_grid.h"
 #include "tmx/xml_writer.h"
 #include "in_process.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -133,6 +137,41 @@ TEST(XmlWriter, NestsAndEscapesWhatItIsGiven) {
     w.close();
     w.close();
     EXPECT_EQ(w.take(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1&lt;2\">\n <b/>\n <c>t&amp;t</c>\n</a>\n");
+}
+
+// The tileset's picture: its colours as given, transparent where nothing
+// was drawn, read back by libpng.
+TEST(TilesetPicture, ColoursAndTransparency) {
+    kv::Palette rgb{};
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint32_t>(i * 0x010203);
+    rgb[15] = 0xFFFFFF;
+    struct Case {
+        std::vector<int16_t> pixels;
+    };
+    const std::vector<Case> cases = {{{0, 15, -1, 7, -1, 200}}, {{-1, -1, -1, -1, -1, -1}}, {{1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases) {
+        const std::string bytes = kv::tmx::palettePng({3, 2, c.pixels}, rgb);
+        EXPECT_TRUE(kv::testing::isWholePng(bytes));
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()));
+        png.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+        ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+        ASSERT_EQ(png.width, 3u);
+        ASSERT_EQ(png.height, 2u);
+        for (size_t i = 0; i < c.pixels.size(); ++i) {
+            SCOPED_TRACE(i);
+            const uint8_t* p = &rgba[i * 4];
+            if (c.pixels[i] < 0) {
+                EXPECT_EQ(p[3], 0);
+            } else {
+                const uint32_t want = rgb[static_cast<size_t>(c.pixels[i])];
+                EXPECT_EQ(p[3], 255);
+                EXPECT_EQ(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2], want);
+            }
+        }
+    }
 }
 
 TEST(WorldFile, PlacesTheMapsByTheirFileNames) {
