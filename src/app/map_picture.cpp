@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
@@ -365,8 +366,36 @@ bool drawWholeMap(const MapData& map, const ViewState& view, int mag, IndexedIma
     return detail::drawWholeMapInPieces(map, view, mag, {}, out, error);
 }
 
-bool drawWholeMap(int mag, PictureSink& sink, std::string* error) { return drawWholeMap(map, view, mag, sink, error); }
+namespace {
 
-bool drawWholeMap(int mag, IndexedImage* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
+// The program's own pointer stays out of a picture drawn while it is on the
+// screen: for the drawing, the redraw's taking it down and putting it back
+// do nothing, and afterwards it is as it was.
+class PointerKeptOut {
+public:
+    PointerKeptOut() : kept_(pointer) {
+        pointer.programDrawn = false;
+        pointer.mousePresent = false;
+        pointer.textScreen = true;
+    }
+    ~PointerKeptOut() { pointer = kept_; }
+    PointerKeptOut(const PointerKeptOut&) = delete;
+    PointerKeptOut& operator=(const PointerKeptOut&) = delete;
+
+private:
+    PointerState kept_;
+};
+
+}  // namespace
+
+bool drawWholeMap(int mag, PictureSink& sink, std::string* error) {
+    PointerKeptOut out;
+    return drawWholeMap(map, view, mag, sink, error);
+}
+
+bool drawWholeMap(int mag, IndexedImage* out, std::string* error) {
+    PointerKeptOut keptOut;
+    return drawWholeMap(map, view, mag, out, error);
+}
 
 }  // namespace kv::tools
