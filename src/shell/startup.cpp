@@ -49,9 +49,14 @@ std::string& mapToOpen() {
     return path;
 }
 
+std::string (*mapSource)() = nullptr;
+
 }  // namespace
 
-bool mapWaitingToOpen() { return !mapToOpen().empty(); }
+bool mapWaitingToOpen() {
+    if (mapToOpen().empty() && mapSource) mapToOpen() = mapSource();
+    return !mapToOpen().empty();
+}
 
 namespace {
 
@@ -227,6 +232,7 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     const auto viewMap = [] {
         // Everything the viewer obtains is scratch: it all goes back when it returns.
         const dos::Heap::Mark mark = dos::heap().mark();
+        machine().stateTitle = map.mapName + " - viewer";
         runViewer();
         dos::heap().release(mark);
     };
@@ -268,5 +274,6 @@ void resetStartup() {
 namespace kv::shell {
 
 void setMapToOpen(const std::string& dosPath) { mapToOpen() = dosPath; }
+void setMapSource(std::string (*source)()) { mapSource = source; }
 
 }  // namespace kv::shell

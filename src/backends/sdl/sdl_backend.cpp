@@ -218,8 +218,9 @@ private:
     void windowKeyDown(WindowKey key);
     void toggleFullScreen();
     void takeScreenshot();
-    void showTitleNote(const std::string& note);
-    void endTitleNoteIfDue();
+    void showTitleNote(const std::string& note, uint64_t forMs = kTitleNoteMs);
+    void updateTitle();
+    void fileDropped(const char* path);
     void textInput(const char* utf8);
     void mouseAt(int wx, int wy);
     void updateShiftFlags();
@@ -241,8 +242,11 @@ private:
     bool expectText_ = false;  // a printable key went down; its character comes as text input
     uint8_t textScan_ = 0;
 
-    std::string title_;
-    uint64_t titleNoteEnds_ = kNever;  // when the title loses its note
+    std::string title_;       // the window's own name
+    std::string stateShown_;  // the machine's stateTitle the title bar shows
+    std::function<DropNote(const std::string&)> dropped_;
+    std::string note_;             // a note after the title, for a while
+    uint64_t titleNoteEnds_ = 0;   // when the note goes; kNever: when the program's state changes
     int windowedW_ = 640, windowedH_ = 480;  // the window's size before it went full screen
 };
 
@@ -265,6 +269,7 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     title_ = o.title;
+    dropped_ = o.dropped;
     windowedW_ = 640 * scale;
     windowedH_ = 480 * scale;
     window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
@@ -387,7 +392,7 @@ bool SdlBackend::handleEvents(uint64_t waitMs) {
         handle(e);
     }
     updateShiftFlags();
-    endTitleNoteIfDue();
+    updateTitle();
     lastPump_ = now();
     return any;
 }
@@ -405,6 +410,10 @@ void SdlBackend::handle(const SDL_Event& e) {
             picture_->invalidate();
             dirty_ = true;
         }
+        break;
+    case SDL_DROPFILE:
+        fileDropped(e.drop.file);
+        api.free(e.drop.file);
         break;
     case SDL_KEYDOWN:
         keyDown(e.key);
@@ -490,15 +499,37 @@ void SdlBackend::takeScreenshot() {
     }
 }
 
-void SdlBackend::showTitleNote(const std::string& note) {
-    api.SetWindowTitle(window_, (title_ + " - " + note).c_str());
-    titleNoteEnds_ = now() + kTitleNoteMs;
+void SdlBackend::showTitleNote(const std::string& note, uint64_t forMs) {
+    note_ = note;
+    titleNoteEnds_ = forMs == kNever ? kNever : now() + forMs;
+    stateShown_ = hasMachine() ? machine().stateTitle : std::string();
+    std::string text = title_;
+    if (!stateShown_.empty()) text += " - " + stateShown_;
+    api.SetWindowTitle(window_, (text + " - " + note_).c_str());
 }
 
-void SdlBackend::endTitleNoteIfDue() {
-    if (titleNoteEnds_ == kNever || now() < titleNoteEnds_) return;
-    api.SetWindowTitle(window_, title_.c_str());
-    titleNoteEnds_ = kNever;
+// The title bar follows the program's state; a note stays for its time, or
+// (kNever) until the state changes.
+void SdlBackend::updateTitle() {
+    const std::string& state = hasMachine() ? machine().stateTitle : stateShown_;
+    const bool noteEnds = !note_.empty() && (titleNoteEnds_ == kNever ? state != stateShown_ : now() >= titleNoteEnds_);
+    if (state == stateShown_ && !noteEnds) return;
+    if (noteEnds) note_.clear();
+    stateShown_ = state;
+    std::string text = title_;
+    if (!stateShown_.empty()) text += " - " + stateShown_;
+    if (!note_.empty()) text += " - " + note_;
+    api.SetWindowTitle(window_, text.c_str());
+}
+
+void SdlBackend::fileDropped(const char* path) {
+    if (!path) return;
+    if (!dropped_) {
+        showTitleNote("cannot open dropped files");
+        return;
+    }
+    const DropNote note = dropped_(path);
+    showTitleNote(note.text, note.taken ? kNever : kTitleNoteMs);
 }
 
 void SdlBackend::textInput(const char* utf8) {
