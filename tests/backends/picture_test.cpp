@@ -49,5 +49,36 @@ TEST(UnitAt, ShowsEverySourceRowInOrderAndClampsOutside) {
     }
 }
 
+TEST(WindowSize, WholeMultiplesFirstThenTheLargest4To3ThatFits) {
+    struct Case {
+        int roomW, roomH;
+        Size expected;
+    };
+    const Case cases[] = {
+        {1366, 768 - 30, {984, 738}},     // 1366 x 768 under a title bar: not 640 x 480
+        {1920, 1080 - 30, {1280, 960}},   // a whole multiple fits
+        {2560, 1440 - 60, {1280, 960}},
+        {3840, 2160 - 30, {2560, 1920}},
+        {1280, 960, {1280, 960}},          // exactly
+        {1279, 960, {1276, 957}},          // one short: 4:3, never a stretched picture
+        {800, 600 - 30, {760, 570}},
+        {300, 200, {320, 240}},            // the smallest window
+    };
+    for (const Case& c : cases) {
+        const Size s = defaultWindowSize(c.roomW, c.roomH);
+        EXPECT_EQ(s.w, c.expected.w) << c.roomW << "x" << c.roomH;
+        EXPECT_EQ(s.h, c.expected.h) << c.roomW << "x" << c.roomH;
+        EXPECT_EQ(s.w * 3, s.h * 4) << c.roomW << "x" << c.roomH;
+    }
+}
+
+TEST(WindowSize, ScaleLargerThanTheDesktopIsClamped) {
+    EXPECT_EQ(fittingScale(2, 1920, 1050), 2);
+    EXPECT_EQ(fittingScale(3, 1920, 1050), 2);
+    EXPECT_EQ(fittingScale(16, 1366, 738), 1);
+    EXPECT_EQ(fittingScale(2, 600, 400), 1);  // never below 1
+    EXPECT_EQ(fittingScale(1, 3840, 2130), 1);
+}
+
 }  // namespace
 }  // namespace kv::sdl

@@ -11,6 +11,20 @@ struct Rect {
 // The largest 4:3 rectangle inside a w x h window, centred (black bars fill the rest).
 Rect fitPicture(int w, int h);
 
+struct Size {
+    int w = 640, h = 480;
+};
+
+// The window's inside for a desktop area of roomW x roomH left once the
+// window's frame and title bar are taken off: the largest whole multiple of
+// 640 x 480 from 2 on that fits (every line as thick as the next), else the
+// largest 4:3 size that fits, at least 320 x 240.
+Size defaultWindowSize(int roomW, int roomH);
+
+// `scale`, or the largest whole multiple of 640 x 480 below it that fits the
+// room (at least 1).
+int fittingScale(int scale, int roomW, int roomH);
+
 // The source pixel (or mouse unit) shown at window pixel `p` along one axis,
 // for a picture starting at `start`, `size` pixels long, of `units` units;
 // outside the picture the nearest edge.

@@ -248,6 +248,11 @@ private:
     std::string note_;             // a note after the title, for a while
     uint64_t titleNoteEnds_ = 0;   // when the note goes; kNever: when the program's state changes
     int windowedW_ = 640, windowedH_ = 480;  // the window's size before it went full screen
+    // Whether a window manager framed the window. Without one nobody answers
+    // SDL's full-screen request, and SDL would draw for the screen's size in a
+    // window that stayed as it was, cutting the picture off.
+    bool framed_ = false;
+    bool coversScreen_ = false;  // full screen made by hand, without a window manager
 };
 
 SdlBackend::SdlBackend(const WindowOptions& o) {
@@ -259,26 +264,47 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     // of a processor. Other systems keep SDL's choice.
     if (std::strcmp(api.GetCurrentVideoDriver(), "x11") == 0)
         api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int scale = o.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, 640, 480};
-        api.GetDisplayUsableBounds(0, &usable);
-        // Leave room for the window's frame and title bar.
-        scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
-    }
+    // The window's inside fits the usable desktop less its frame. The frame
+    // is known only once the window is up: a usual title bar is guessed
+    // first and the size mended when the real one is known.
+    SDL_Rect usable{0, 0, 640, 480};
+    api.GetDisplayUsableBounds(0, &usable);
+    const auto sizeFor = [&](int frameW, int frameH) {
+        const int roomW = usable.w - frameW, roomH = usable.h - frameH;
+        if (o.scale <= 0) return defaultWindowSize(roomW, roomH);
+        const int scale = fittingScale(o.scale, roomW, roomH);
+        return Size{640 * scale, 480 * scale};
+    };
+    constexpr int kFrameGuessW = 2, kFrameGuessH = 30;
+    Size size = sizeFor(kFrameGuessW, kFrameGuessH);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     title_ = o.title;
     dropped_ = o.dropped;
-    windowedW_ = 640 * scale;
-    windowedH_ = 480 * scale;
-    window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
-                               windowedH_, flags);
+    window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                               flags);
     if (!window_) {
         const std::string why = api.GetError();
         api.QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(why);
     }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    framed_ = api.GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0;
+    if (framed_) {
+        const Size fitted = sizeFor(left + right, top + bottom);
+        if (fitted.w != size.w || fitted.h != size.h) {
+            size = fitted;
+            if (!o.fullscreen) {
+                api.SetWindowSize(window_, size.w, size.h);
+                api.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            }
+        }
+    }
+    if (o.scale > 0 && size.w < 640 * o.scale)
+        std::cerr << "korview: --scale " << o.scale << " is larger than the desktop (" << usable.w << " x "
+                  << usable.h << "); the window is " << size.w << " x " << size.h << "\n";
+    windowedW_ = size.w;
+    windowedH_ = size.h;
     picture_ = std::make_unique<WindowPicture>(window_);
     api.SetWindowMinimumSize(window_, 320, 240);
     api.ShowCursor(SDL_DISABLE);  // the program draws its own pointer
@@ -472,9 +498,25 @@ void SdlBackend::windowKeyDown(WindowKey key) {
 }
 
 void SdlBackend::toggleFullScreen() {
-    if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+    if (coversScreen_) {
+        api.SetWindowSize(window_, windowedW_, windowedH_);
+        api.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        coversScreen_ = false;
+    } else if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
         api.SetWindowFullscreen(window_, 0);
         api.SetWindowSize(window_, windowedW_, windowedH_);
+    } else if (!framed_) {
+        // The window itself covers the screen it is on.
+        SDL_Rect screen{0, 0, 640, 480};
+        const int display = std::max(0, api.GetWindowDisplayIndex(window_));
+        if (api.GetDisplayBounds(display, &screen) != 0) {
+            showTitleNote(std::string("no full screen: ") + api.GetError());
+        } else {
+            api.GetWindowSize(window_, &windowedW_, &windowedH_);
+            api.SetWindowPosition(window_, screen.x, screen.y);
+            api.SetWindowSize(window_, screen.w, screen.h);
+            coversScreen_ = true;
+        }
     } else {
         api.GetWindowSize(window_, &windowedW_, &windowedH_);
         if (api.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
