@@ -59,7 +59,7 @@ void runMainProgram() {
     crt::setMenuDespatch(mainDespatch);
     crt::hideCursor();
     for (;;) {
-        machine().stateTitle = map.mapName.empty() ? "main menu" : map.mapName + " - main menu";
+        machine().stateTitle = map.mapName.empty() ? "main menu" : titleName(map.mapName) + " - main menu";
         showInfoScreen();
         // Each run ends after one despatched action. A menu that finds no
         // room to save the screen under it would return at once, for ever.

@@ -53,6 +53,8 @@ std::string (*mapSource)() = nullptr;
 
 }  // namespace
 
+std::string titleName(const std::string& mapName) { return mapName.substr(mapName.find_last_of("\\:") + 1); }
+
 bool mapWaitingToOpen() {
     if (mapToOpen().empty() && mapSource) mapToOpen() = mapSource();
     return !mapToOpen().empty();
@@ -232,7 +234,7 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     const auto viewMap = [] {
         // Everything the viewer obtains is scratch: it all goes back when it returns.
         const dos::Heap::Mark mark = dos::heap().mark();
-        machine().stateTitle = map.mapName + " - viewer";
+        machine().stateTitle = titleName(map.mapName) + " - viewer";
         runViewer();
         dos::heap().release(mark);
     };

@@ -224,6 +224,9 @@ private:
     void textInput(const char* utf8);
     void mouseAt(int wx, int wy);
     void updateShiftFlags();
+    Size sizeFor(int frameW, int frameH) const;
+    bool frame(int* top, int* left, int* bottom, int* right);
+    void fitToFrame();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
@@ -248,10 +251,10 @@ private:
     std::string note_;             // a note after the title, for a while
     uint64_t titleNoteEnds_ = 0;   // when the note goes; kNever: when the program's state changes
     int windowedW_ = 640, windowedH_ = 480;  // the window's size before it went full screen
-    // Whether a window manager framed the window. Without one nobody answers
-    // SDL's full-screen request, and SDL would draw for the screen's size in a
-    // window that stayed as it was, cutting the picture off.
-    bool framed_ = false;
+    // The desktop the window starts on, and the scale asked for (0: none).
+    SDL_Rect usable_{0, 0, 640, 480};
+    int scale_ = 0;
+    bool sizeSettled_ = false;  // the size was fitted to the window's real frame
     bool coversScreen_ = false;  // full screen made by hand, without a window manager
 };
 
@@ -265,18 +268,12 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     if (std::strcmp(api.GetCurrentVideoDriver(), "x11") == 0)
         api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window's inside fits the usable desktop less its frame. The frame
-    // is known only once the window is up: a usual title bar is guessed
-    // first and the size mended when the real one is known.
-    SDL_Rect usable{0, 0, 640, 480};
-    api.GetDisplayUsableBounds(0, &usable);
-    const auto sizeFor = [&](int frameW, int frameH) {
-        const int roomW = usable.w - frameW, roomH = usable.h - frameH;
-        if (o.scale <= 0) return defaultWindowSize(roomW, roomH);
-        const int scale = fittingScale(o.scale, roomW, roomH);
-        return Size{640 * scale, 480 * scale};
-    };
+    // is known only once a window manager has framed the window: a usual
+    // title bar is guessed first and the size mended when the real one is known.
+    api.GetDisplayUsableBounds(0, &usable_);
+    scale_ = o.scale;
     constexpr int kFrameGuessW = 2, kFrameGuessH = 30;
-    Size size = sizeFor(kFrameGuessW, kFrameGuessH);
+    const Size size = sizeFor(kFrameGuessW, kFrameGuessH);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     title_ = o.title;
@@ -288,21 +285,9 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
         api.QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(why);
     }
-    int top = 0, left = 0, bottom = 0, right = 0;
-    framed_ = api.GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0;
-    if (framed_) {
-        const Size fitted = sizeFor(left + right, top + bottom);
-        if (fitted.w != size.w || fitted.h != size.h) {
-            size = fitted;
-            if (!o.fullscreen) {
-                api.SetWindowSize(window_, size.w, size.h);
-                api.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-            }
-        }
-    }
     if (o.scale > 0 && size.w < 640 * o.scale)
-        std::cerr << "korview: --scale " << o.scale << " is larger than the desktop (" << usable.w << " x "
-                  << usable.h << "); the window is " << size.w << " x " << size.h << "\n";
+        std::cerr << "korview: --scale " << o.scale << " is larger than the desktop (" << usable_.w << " x "
+                  << usable_.h << "); the window is " << size.w << " x " << size.h << "\n";
     windowedW_ = size.w;
     windowedH_ = size.h;
     picture_ = std::make_unique<WindowPicture>(window_);
@@ -311,6 +296,35 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     api.StartTextInput();
     speaker_ = std::make_unique<Speaker>();
     start_ = api.GetTicks64();
+}
+
+Size SdlBackend::sizeFor(int frameW, int frameH) const {
+    const int roomW = usable_.w - frameW, roomH = usable_.h - frameH;
+    if (scale_ <= 0) return defaultWindowSize(roomW, roomH);
+    const int scale = fittingScale(scale_, roomW, roomH);
+    return Size{640 * scale, 480 * scale};
+}
+
+// The window manager's frame around the window; false without one (or
+// before it has framed the window).
+bool SdlBackend::frame(int* top, int* left, int* bottom, int* right) {
+    *top = *left = *bottom = *right = 0;
+    return api.GetWindowBordersSize(window_, top, left, bottom, right) == 0 && *top + *left + *bottom + *right > 0;
+}
+
+// Once the frame is known: the size for the room it leaves, the frame
+// centred in the usable desktop.
+void SdlBackend::fitToFrame() {
+    int top, left, bottom, right;
+    if (sizeSettled_ || !frame(&top, &left, &bottom, &right)) return;
+    sizeSettled_ = true;
+    if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    const Size size = sizeFor(left + right, top + bottom);
+    windowedW_ = size.w;
+    windowedH_ = size.h;
+    api.SetWindowSize(window_, size.w, size.h);
+    api.SetWindowPosition(window_, usable_.x + left + (usable_.w - size.w - left - right) / 2,
+                          usable_.y + top + (usable_.h - size.h - top - bottom) / 2);
 }
 
 SdlBackend::~SdlBackend() {
@@ -431,6 +445,7 @@ void SdlBackend::handle(const SDL_Event& e) {
         throw RunEnded{0};
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        fitToFrame();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             picture_->invalidate();
@@ -505,7 +520,10 @@ void SdlBackend::toggleFullScreen() {
     } else if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
         api.SetWindowFullscreen(window_, 0);
         api.SetWindowSize(window_, windowedW_, windowedH_);
-    } else if (!framed_) {
+    } else if (int top, left, bottom, right; !frame(&top, &left, &bottom, &right)) {
+        // Without a window manager nobody answers SDL's full-screen request,
+        // and SDL would draw for the screen's size in a window that stayed as
+        // it was, cutting the picture off.
         // The window itself covers the screen it is on.
         SDL_Rect screen{0, 0, 640, 480};
         const int display = std::max(0, api.GetWindowDisplayIndex(window_));
