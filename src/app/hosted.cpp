@@ -20,6 +20,9 @@
 #if KV_HAVE_SDL
 #include "sdl/sdl_backend.h"
 #endif
+#if KV_HAVE_WEB
+#include "web/web_backend.h"
+#endif
 
 #ifndef KV_VERSION
 #define KV_VERSION "unknown"
@@ -139,6 +142,8 @@ void buildMachine(const Options& o) {
         throw Stop{std::string("cannot open a window: ") + e.what()};
     }
     installMachine(std::make_unique<Machine>(std::move(backend)));
+#elif KV_HAVE_WEB
+    installMachine(std::make_unique<Machine>(web::makeBackend()));
 #else
     throw Stop{"built without a window: use --headless --script FILE"};
 #endif

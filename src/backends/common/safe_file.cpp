@@ -211,7 +211,12 @@ bool SafeFile::commitNew(const fs::path& name, std::string* why) {
     taken_ = false;
     errno = 0;
     if (!finishWriting(why)) return false;
+#ifdef RENAME_NOREPLACE
     int done = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+#else
+    int done = -1;  // a C library without the call
+    errno = ENOSYS;
+#endif
     if (done != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
         // A file system without the flag: a hard link is just as exclusive.
         done = ::link(temporary_.c_str(), name.c_str());

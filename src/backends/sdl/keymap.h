@@ -1,5 +1,5 @@
-// Host keys as the PC's BIOS would have put them in its keyboard buffer: a
-// US keyboard, the enhanced (101-key) codes for the keys the first PCs lacked.
+// The window's keys as the PC's BIOS would have put them in its keyboard
+// buffer, through the table every backend shares (common/host_keys.h).
 #pragma once
 
 #include <SDL_keyboard.h>

@@ -1,0 +1,20 @@
+# Writes OUTPUT, a C++ source holding every file of FILES (names between
+# "|") as bytes, named by its file name: the demo world the page's drive C:
+# starts with.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "")
+set(table "")
+set(n 0)
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" len)
+  math(EXPR size "${len} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kFile${n}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", kFile${n}, ${size}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+file(WRITE ${OUTPUT}.new "// Made by embed_files.cmake from the demo world.\n#include \"embedded_files.h\"\n\nnamespace kv::page {\n\nnamespace {\n${body}}  // namespace\n\nconst EmbeddedFile kDemoWorld[] = {\n${table}};\nconst size_t kDemoWorldFiles = ${n};\n\n}  // namespace kv::page\n")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
