@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace kv::sdl {
 namespace {
 
@@ -46,6 +49,37 @@ TEST(UnitAt, ShowsEverySourceRowInOrderAndClampsOutside) {
         }
         EXPECT_EQ(unitAt(0, 100, size, units), 0);
         EXPECT_EQ(unitAt(100 + size + 50, 100, size, units), prev);
+    }
+}
+
+TEST(TapAt, EverySourcePixelCoversTheSameShareOfThePicture) {
+    // (picture size, source units): whole multiples, the default windows of a
+    // 1366 x 768 screen, text rows, and a picture smaller than its source.
+    const std::pair<int, int> cases[] = {{1280, 640}, {960, 480}, {988, 640}, {741, 480},
+                                         {741, 400}, {1080, 350}, {320, 640}};
+    for (const auto& [size, units] : cases) {
+        SCOPED_TRACE(testing::Message() << size << " pixels for " << units << " units");
+        std::vector<int64_t> cover(static_cast<size_t>(units), 0);
+        for (int p = 0; p < size; ++p) {
+            const Tap t = tapAt(p, size, units);
+            ASSERT_GE(t.first, 0);
+            ASSERT_LT(t.first, units);
+            ASSERT_GT(t.weight, 0);
+            ASSERT_LE(t.weight, 256);
+            if (t.weight < 256) {
+                ASSERT_LT(t.first + 1, units);
+            }
+            cover[static_cast<size_t>(t.first)] += t.weight;
+            if (t.weight < 256) cover[static_cast<size_t>(t.first) + 1] += 256 - t.weight;
+            if (size % units == 0 || size < units) {
+                ASSERT_EQ(t.weight, 256);  // nothing blended: sharp pixels
+                ASSERT_EQ(t.first, unitAt(p, 0, size, units));
+            }
+        }
+        if (size < units) continue;
+        // Nearest pixels would give some source pixels one more picture pixel than others.
+        const int64_t share = int64_t{size} * 256 / units;
+        for (int u = 0; u < units; ++u) ASSERT_NEAR(cover[static_cast<size_t>(u)], share, 2) << "source pixel " << u;
     }
 }
 

@@ -131,9 +131,9 @@ start_display 1920x1080 wm
 if start_korview --scale 3; then
   read -r x y w h <<<"$(geometry)"
   [ "$w $h" = "1280 960" ] && pass "--scale 3: 1280 x 960" || fail "--scale 3: $w x $h"
-  sleep 0.5
+  for _ in $(seq 50); do grep -q "^korview: --scale 3 is larger than the desktop" "$work/korview.log" && break; sleep 0.1; done
   grep -q "^korview: --scale 3 is larger than the desktop" "$work/korview.log" && pass "--scale 3: a note" ||
-    fail "--scale 3: no note"
+    fail "--scale 3: no note: $(head -c 300 "$work/korview.log")"
 fi
 cleanup
 

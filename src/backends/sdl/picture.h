@@ -30,4 +30,18 @@ int fittingScale(int scale, int roomW, int roomH);
 // outside the picture the nearest edge.
 int unitAt(int p, int start, int size, int units);
 
+// What picture pixel `p` (0 = the picture's first) of a picture `size`
+// pixels long shows of `units` source pixels: `weight`/256 of source pixel
+// `first`, the rest of the next one. Each picture pixel takes the share of
+// the source pixels it covers, so every source pixel covers the same
+// amount of picture however the size divides: lines keep one thickness
+// (with a soft edge) instead of some being a pixel thicker than others. At
+// whole multiples, and for pictures smaller than the source, each picture
+// pixel shows one source pixel (weight 256).
+struct Tap {
+    int first = 0;
+    int weight = 256;
+};
+Tap tapAt(int p, int size, int units);
+
 }  // namespace kv::sdl

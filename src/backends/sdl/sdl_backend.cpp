@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "common/screen_image.h"
@@ -95,9 +96,11 @@ private:
     double phase_ = 0;  // only touched by the audio thread
 };
 
-// The picture in the window's own framebuffer, scaled on the processor with
-// nearest-neighbour pixels. Only the band of rows that changed since the
-// last picture is scaled and sent, so a blinking cursor costs next to nothing.
+// The picture in the window's own framebuffer, scaled on the processor:
+// each window pixel takes the share of the source pixels it covers
+// (`tapAt`), so lines keep one thickness at any size and whole multiples stay
+// sharp. Only the band of rows that changed since the last picture is scaled
+// and sent, so a blinking cursor costs next to nothing.
 class WindowPicture {
 public:
     explicit WindowPicture(SDL_Window* w) : window_(w) {}
@@ -105,16 +108,31 @@ public:
     void show(const Image& img);
 
 private:
-    void scaleRows(SDL_Surface* s, const Image& img, int first, int last);
+    // Scales the window rows showing source rows first..last; the window rows
+    // written, top and one past the bottom.
+    std::pair<int, int> scaleRows(SDL_Surface* s, const Image& img, int first, int last);
+    const std::vector<uint32_t>& sourceRow(const Image& img, int sy, int slot);
 
     SDL_Window* window_;
     Image shown_;
     bool full_ = true;
     Rect rect_;
     int surfaceW_ = 0, surfaceH_ = 0;
-    std::vector<int> columnOf_;  // source column of each picture column
-    std::vector<uint32_t> row_;  // one scaled row, 0xRRGGBB
+    std::vector<Tap> columns_;        // what each picture column shows
+    std::vector<Tap> rows_;           // what each picture row shows
+    std::vector<uint32_t> scaled_[2]; // two source rows scaled across, 0xRRGGBB
+    int scaledRow_[2] = {-1, -1};
+    std::vector<uint32_t> row_;       // one picture row
 };
+
+// `w`/256 of colour a and the rest of b (0xRRGGBB).
+inline uint32_t mix(uint32_t a, uint32_t b, int w) {
+    if (w >= 256 || a == b) return a;
+    const auto v = static_cast<uint32_t>(256 - w), u = static_cast<uint32_t>(w);
+    const uint32_t rb = (((a & 0xFF00FF) * u + (b & 0xFF00FF) * v) >> 8) & 0xFF00FF;
+    const uint32_t g = (((a & 0x00FF00) * u + (b & 0x00FF00) * v) >> 8) & 0x00FF00;
+    return rb | g;
+}
 
 void WindowPicture::show(const Image& img) {
     SDL_Surface* s = api.GetWindowSurface(window_);
@@ -136,43 +154,58 @@ void WindowPicture::show(const Image& img) {
         if (first > last) return;
     }
 
-    SDL_Rect update{0, 0, s->w, s->h};
     if (full_) {
         surfaceW_ = s->w;
         surfaceH_ = s->h;
         rect_ = fitPicture(s->w, s->h);
-        columnOf_.resize(static_cast<size_t>(rect_.w));
-        for (int x = 0; x < rect_.w; ++x)
-            columnOf_[static_cast<size_t>(x)] = unitAt(rect_.x + x, rect_.x, rect_.w, img.width);
+        columns_.resize(static_cast<size_t>(rect_.w));
+        for (int x = 0; x < rect_.w; ++x) columns_[static_cast<size_t>(x)] = tapAt(x, rect_.w, img.width);
+        rows_.resize(static_cast<size_t>(rect_.h));
+        for (int y = 0; y < rect_.h; ++y) rows_[static_cast<size_t>(y)] = tapAt(y, rect_.h, img.height);
         api.FillRect(s, nullptr, api.MapRGB(s->format, 0, 0, 0));
-    } else {
-        // The window rows that show source rows first..last.
-        const auto top = [&](int sy) {
-            return rect_.y + static_cast<int>((int64_t{sy} * rect_.h + img.height - 1) / img.height);
-        };
-        update = SDL_Rect{rect_.x, top(first), rect_.w, top(last + 1) - top(first)};
     }
+    scaledRow_[0] = scaledRow_[1] = -1;
     if (SDL_MUSTLOCK(s)) api.LockSurface(s);
-    scaleRows(s, img, first, last);
+    const auto [top, bottom] = scaleRows(s, img, first, last);
     if (SDL_MUSTLOCK(s)) api.UnlockSurface(s);
+    SDL_Rect update = full_ ? SDL_Rect{0, 0, s->w, s->h} : SDL_Rect{rect_.x, rect_.y + top, rect_.w, bottom - top};
     if (update.h > 0) api.UpdateWindowSurfaceRects(window_, &update, 1);
     shown_ = img;
     full_ = false;
 }
 
-void WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int last) {
+const std::vector<uint32_t>& WindowPicture::sourceRow(const Image& img, int sy, int slot) {
+    auto& out = scaled_[slot];
+    if (scaledRow_[slot] == sy) return out;
+    scaledRow_[slot] = sy;
+    out.resize(columns_.size());
+    const uint32_t* src = &img.pixels[static_cast<size_t>(sy) * static_cast<size_t>(img.width)];
+    for (size_t x = 0; x < out.size(); ++x) {
+        const Tap c = columns_[x];
+        out[x] = c.weight >= 256 ? src[c.first] : mix(src[c.first], src[c.first + 1], c.weight);
+    }
+    return out;
+}
+
+std::pair<int, int> WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int last) {
     const SDL_PixelFormat* f = s->format;
     const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
     const uint32_t alpha = f->Amask;
-    row_.resize(columnOf_.size());
-    int prevSource = -1;
+    row_.resize(columns_.size());
+    int top = rect_.h, bottom = 0;
     for (int y = 0; y < rect_.h; ++y) {
-        const int sy = unitAt(rect_.y + y, rect_.y, rect_.h, img.height);
-        if (sy < first || sy > last) continue;
-        if (sy != prevSource) {
-            const uint32_t* src = &img.pixels[static_cast<size_t>(sy) * static_cast<size_t>(img.width)];
-            for (size_t x = 0; x < row_.size(); ++x) row_[x] = src[columnOf_[x]];
-            prevSource = sy;
+        const Tap r = rows_[static_cast<size_t>(y)];
+        const int lastSource = r.weight >= 256 ? r.first : r.first + 1;
+        if (lastSource < first || r.first > last) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        // Alternate slots so that the row shared with the next window row stays scaled.
+        const auto& a = sourceRow(img, r.first, r.first & 1);
+        if (r.weight >= 256) {
+            std::copy(a.begin(), a.end(), row_.begin());
+        } else {
+            const auto& b = sourceRow(img, r.first + 1, (r.first + 1) & 1);
+            for (size_t x = 0; x < row_.size(); ++x) row_[x] = mix(a[x], b[x], r.weight);
         }
         auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(rect_.y + y) * s->pitch +
                     static_cast<ptrdiff_t>(rect_.x) * f->BytesPerPixel;
@@ -192,6 +225,7 @@ void WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int l
             std::memcpy(out, &mapped, f->BytesPerPixel);  // little-endian hosts
         }
     }
+    return {top, bottom};
 }
 
 class SdlBackend final : public Backend {
