@@ -9,7 +9,7 @@
 # (default build). Exit status 1 when a check fails.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${KV_BUILD_DIR:-$root/build}"
+build="$(cd "${KV_BUILD_DIR:-$root/build}" 2>/dev/null && pwd)" || { echo "window_test: skipped: no build folder"; exit 0; }
 korview="$build/src/app/korview"
 
 need=()
@@ -29,7 +29,15 @@ fi
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  local p
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    p="${pids[i]}"
+    kill "$p" 2>/dev/null
+    # A process that does not end within 5 s is stopped for good.
+    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
   pids=()
 }
 trap 'cleanup; rm -rf "$work"' EXIT
