@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
     const auto k = static_cast<uint16_t>(data[0] | data[1] << 8);
     kv::map.bigNoteCount = static_cast<int16_t>(data[2] | data[3] << 8);
-    kv::bigNotesAvailable = (data[4] & 1) != 0;
+    kv::map.bigNotesAvailable = (data[4] & 1) != 0;
     kv::map.mapName = "W";
     drive.addFile("W.kon", std::string(reinterpret_cast<const char*>(data + 5), size - 5));
     kv::readBigNote(k);

@@ -8,10 +8,10 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
 #include "reader_fixture.h"
-#include "viewer/pointer.h"
 
 namespace {
 

@@ -5,15 +5,14 @@
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
-#include "mapdata/map_loader.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
 
 namespace kv::fuzz {
 
@@ -34,7 +33,6 @@ std::shared_ptr<dos::MemoryDrive> setUp() {
     resetViewState();
     resetSettings();
     resetBigNotes();
-    resetMapLoader();
     resetKeyFile();
     resetLibraries();
     resetMapModule();
@@ -67,7 +65,7 @@ void checkMapInvariants() {
     if (map.mapName.empty()) return;
     const uint32_t n = uint32_t{map.width} * map.height;
     require(n >= 1 && n <= map.maxLocations);
-    require(view.defaultTile <= 100);
+    require(map.defaultTile <= 100);
     for (uint32_t i = 1; i <= n; ++i) {
         require(map.tile[i] <= 100);
         require(map.linkRef[i] <= map.linkCount);

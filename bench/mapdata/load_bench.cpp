@@ -15,6 +15,7 @@
 #include "dos/dos.h"
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -22,9 +23,9 @@
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
+#include "viewer/open_map.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
 
 namespace {
 

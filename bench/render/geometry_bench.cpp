@@ -26,7 +26,7 @@ void showWholeView(uint8_t kind) {
     kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
     kv::resetViewState();
     kv::map.width = kv::map.height = 200;
-    kv::view.gridKind = kind;
+    kv::map.gridKind = kind;
     kv::view.magnificationX = kv::view.magnificationY = 1;
     kv::view.originColumn = kv::view.originRow = 1;
     kv::layOutView();
@@ -40,9 +40,8 @@ void LayOutWholeView(benchmark::State& state) {
         int32_t sum = 0;
         for (int16_t i = 1; i <= columns; ++i)
             for (int16_t j = 1; j <= rows; ++j) {
-                kv::computeLocationShape(i, j);
-                kv::computeEdgeMidpoints();
-                sum += kv::shape.centre.x + kv::shape.edgeMidpoints[1].y;
+                const kv::LocationShape shape = kv::locationShape(i, j);
+                sum += shape.centre.x + shape.edgeMidpoints[1].y;
             }
         benchmark::DoNotOptimize(sum);
     }

@@ -15,13 +15,13 @@
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void openVga() {
 void RedrawBusyMap(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
     kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
     kv::view.originColumn = kv::view.originRow = 1;
     kv::view.notesOn = true;
@@ -136,7 +136,7 @@ BENCHMARK(RedrawBusyMap)
 void RedrawAsRectangles(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::view.gridKind = static_cast<uint8_t>(state.range(1));
+    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
     kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
     kv::view.originColumn = kv::view.originRow = 1;
     kv::layOutView();
@@ -147,15 +147,8 @@ void RedrawAsRectangles(benchmark::State& state) {
     std::vector<Box> boxes;
     for (int16_t i = 1; i <= kv::view.visibleColumns; ++i)
         for (int16_t j = 1; j <= kv::view.visibleRows; ++j) {
-            kv::computeLocationShape(i, j);
-            Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-            for (int c = 0; c < kv::shape.cornerCount; ++c) {
-                box.l = std::min(box.l, kv::shape.corners[c].x);
-                box.t = std::min(box.t, kv::shape.corners[c].y);
-                box.r = std::max(box.r, kv::shape.corners[c].x);
-                box.b = std::max(box.b, kv::shape.corners[c].y);
-            }
-            boxes.push_back(box);
+            const kv::LocationShape shape = kv::locationShape(i, j);
+            boxes.push_back({shape.topLeft.x, shape.topLeft.y, shape.bottomRight.x, shape.bottomRight.y});
         }
     kv::graph::SetFillStyle(kv::graph::SolidFill, 2);
     for (auto _ : state) {

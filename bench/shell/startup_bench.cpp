@@ -22,10 +22,10 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "shell/startup.h"
-#include "viewer/pointer.h"
 
 extern char** environ;
 

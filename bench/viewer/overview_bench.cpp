@@ -10,12 +10,12 @@
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
 
 namespace {
 

@@ -41,7 +41,8 @@ int exportMap() {
     std::string error, dosPath;
     if (!startProgram(&error)) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
-    if (!loadMapQuietly(dosPath, &error)) {
+    ToolMap m;
+    if (!m.read(dosPath, &error)) {
         // Named as the user named it rather than by its DOS path.
         if (error.rfind(dosPath + ": ", 0) == 0) error.erase(0, dosPath.size() + 2);
         return complain(o.toolMap + ": " + error);
@@ -49,7 +50,7 @@ int exportMap() {
     PictureFile file(o.out);
     if (!file.reserve(&error)) return complain(error);
 
-    const int mag = o.mag != 0 ? o.mag : fittedMagnification();
+    const int mag = o.mag != 0 ? o.mag : m.view.magnificationX;
     std::string drawError;
     int width = 0, height = 0;
     try {
@@ -57,7 +58,7 @@ int exportMap() {
             [&](std::FILE* f, std::string* why) {
                 PngWriter png(f);
                 PngSink sink(png);
-                const bool ok = drawWholeMap(mag, sink, &drawError) && png.finish();
+                const bool ok = drawWholeMap(m.doc, m.view, mag, sink, &drawError) && png.finish();
                 width = sink.width_;
                 height = sink.height_;
                 if (!ok) *why = png.error() != 0 ? std::strerror(png.error()) : "the picture could not be written";
@@ -68,7 +69,7 @@ int exportMap() {
         if (!written) return complain(error);
     } catch (const std::bad_alloc&) {
         // Unwound, so that the temporary file goes too.
-        const detail::PictureSize size = detail::pictureSize(mag);
+        const detail::PictureSize size = detail::pictureSize(m.doc, m.view, mag);
         return complain("--export: not enough memory for a picture of " + std::to_string(size.width) + "x" +
                         std::to_string(size.height) + " pixels");
     }

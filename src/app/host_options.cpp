@@ -73,9 +73,15 @@ void apply(Options& o, const std::string& option, const std::string& value) {
         o.soundLog = value;
     } else if (option == "--scale") {
         o.scale = number<int>(option, value, 1, 16);
-    } else if (option == "--export" || option == "--export-world" || option == "--find") {
-        const Tool t = option == "--export" ? Tool::Export : option == "--export-world" ? Tool::ExportWorld : Tool::Find;
-        if (o.tool != Tool::Run) throw Bad{option + ": only one of --export, --export-world and --find at a time"};
+    } else if (option == "--export" || option == "--export-world" || option == "--find" || option == "--export-tmx" ||
+               option == "--export-world-tmx") {
+        const Tool t = option == "--export"           ? Tool::Export
+                       : option == "--export-world"   ? Tool::ExportWorld
+                       : option == "--export-tmx"     ? Tool::ExportTmx
+                       : option == "--export-world-tmx" ? Tool::ExportWorldTmx
+                                                      : Tool::Find;
+        if (o.tool != Tool::Run)
+            throw Bad{option + ": only one of --export, --export-world, --export-tmx, --export-world-tmx and --find at a time"};
         o.tool = t;
         (t == Tool::Find ? o.findText : o.toolMap) = value;
     } else if (option == "--out") {
@@ -91,6 +97,7 @@ bool takesValue(std::string_view option) {
     static constexpr std::string_view kWithValue[] = {"--drive",  "--cd",     "--program",   "--env", "--adapter",
                                                       "--memory", "--script", "--sound-log", "--scale",
                                                       "--export", "--export-world", "--out", "--mag",
+                                                      "--export-tmx", "--export-world-tmx",
                                                       "--find", "--open"};
     for (auto o : kWithValue)
         if (option == o) return true;
@@ -101,6 +108,7 @@ void flag(Options& o, const std::string& option) {
     if (option == "--no-mouse") o.mouse = false;
     else if (option == "--headless") o.headless = true;
     else if (option == "--fullscreen") o.fullscreen = true;
+    else if (option == "--force") o.force = true;
     else if (option == "--help") o.help = true;
     else if (option == "--version") o.version = true;
     else throw Bad{"unknown option " + option + " (see --help)"};
@@ -148,14 +156,19 @@ bool parseOptions(const std::vector<std::string>& args, Options* out, std::strin
         return false;
     }
     std::string mistake;
+    const bool tmx = o.tool == Tool::ExportTmx || o.tool == Tool::ExportWorldTmx;
     if (o.tool == Tool::Run && (!o.out.empty() || o.mag != 0))
         mistake = std::string(o.out.empty() ? "--mag" : "--out") + " needs --export or --export-world";
     else if ((o.tool == Tool::Export || o.tool == Tool::ExportWorld) && o.out.empty())
         mistake = std::string(o.tool == Tool::Export ? "--export" : "--export-world") + " needs --out FILE.png";
+    else if (tmx && o.out.empty())
+        mistake = std::string(o.tool == Tool::ExportTmx ? "--export-tmx" : "--export-world-tmx") + " needs --out DIR";
+    else if (o.force && !tmx)
+        mistake = "--force needs --export-tmx or --export-world-tmx";
     else if (o.tool == Tool::Find && (!o.out.empty() || o.mag != 0))
         mistake = "--find takes no --out or --mag";
     else if (o.tool != Tool::Run && (o.headless || !o.open.empty()))
-        mistake = std::string(o.headless ? "--headless" : "--open") + " cannot be used with --export, --export-world or --find";
+        mistake = std::string(o.headless ? "--headless" : "--open") + " cannot be used with --export, --export-world, --export-tmx, --export-world-tmx or --find";
     else if (o.tool == Tool::Find && o.findText.empty())
         mistake = "--find needs a text to look for";
     if (!mistake.empty()) {
@@ -195,6 +208,11 @@ std::string usage(const std::string& programName) {
            "                      a picture of the whole map (N 1 to 10; default: the fit)\n"
            "  --export-world MAP.KOM --out FILE.png [--mag N]\n"
            "                      one picture of every map the edge links reach from MAP.KOM\n"
+           "  --export-tmx MAP.KOM --out DIR [--mag N] [--force]\n"
+           "                      the map in Tiled's format: DIR/NAME.tmx, its tileset and picture\n"
+           "  --export-world-tmx MAP.KOM --out DIR [--mag N] [--force]\n"
+           "                      every map the edge links reach, so, and DIR/NAME.world placing them\n"
+           "                      (an existing DIR is replaced only with --force)\n"
            "  --find TEXT [MAP.KOM ...]\n"
            "                      the places whose notes, big-note headings, tile or link names\n"
            "                      hold TEXT, in any case (default: every map of the current folder)\n";

@@ -28,7 +28,9 @@ enum class Tool : uint8_t {
     Run,          // the program
     Export,       // --export MAP --out FILE.png: a picture of a whole map
     ExportWorld,  // --export-world MAP --out FILE.png: the maps its edge links reach
-    Find          // --find TEXT [MAP ...]: places whose texts hold TEXT
+    Find,         // --find TEXT [MAP ...]: places whose texts hold TEXT
+    ExportTmx,       // --export-tmx MAP --out DIR: the map in Tiled's format
+    ExportWorldTmx   // --export-world-tmx MAP --out DIR: the edge-linked maps and a Tiled world
 };
 
 struct Options {
@@ -49,6 +51,7 @@ struct Options {
     std::string toolMap;   // the map of --export and --export-world, a host path
     std::string out;       // --out: the picture to write, a host path
     int mag = 0;           // --mag 1..10; 0: the loader's fit
+    bool force = false;    // --force: --export-tmx and --export-world-tmx may replace DIR
     std::string findText;  // --find; the maps are the parameters
     std::string open;      // --open: a map to load and view once the menu is up, a host path
     bool help = false;

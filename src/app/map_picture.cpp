@@ -8,9 +8,9 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
+#include "render/notes.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 // The picture is what the viewer's map area would show on a screen large
 // enough for the whole map at origin (1, 1): the grid with its label margins
@@ -47,12 +47,6 @@ constexpr int kCanvasTarget = 8192;
 constexpr int64_t kBandKept = int64_t{1} << 25;
 constexpr int kCanvasLimit = 32767;  // the graphics library's coordinates
 
-bool hexagonRows(uint8_t kind) { return kind == 2 || kind == 4; }
-bool hexagonColumns(uint8_t kind) { return kind == 3 || kind == 5; }
-// Whether any of `count` rows (hexagons in rows) or columns (hexagons in
-// columns) is indented or moved down by half a cell: kinds 2 and 3 shift
-// the even ones, kinds 4 and 5 the odd ones.
-bool someShifted(uint8_t kind, int count) { return count >= 2 || (count == 1 && (kind == 4 || kind == 5)); }
 
 // One axis of the picture: the columns or the rows of the map.
 struct Axis {
@@ -130,94 +124,58 @@ std::vector<Span> planAxis(const Axis& a, int piece, int64_t target = kCanvasTar
     return spans;
 }
 
-// How far the texts the redraw may write reach from their anchor: every note
-// shown on the map and the grid labels, at every size they may be drawn at.
-struct TextReach {
-    int x = 0, y = 0;
-};
-
-TextReach textReach() {
-    std::vector<std::string> texts = {"*BIG*", "#*BIG*", "88888", "WW", "-8888"};
-    const int notes = std::min<int>(map.noteCount, map.maxNoteEntries);
-    for (int i = 1; map.notes != nullptr && i <= notes; ++i) {
-        const std::string note = map.notes[i].str();
-        if (note.empty()) continue;
-        texts.push_back(note);
-        texts.push_back(note.substr(1));
-    }
-    g::TextSettingsType saved;
-    g::GetTextSettings(saved);
-    TextReach r;
-    const int largest = std::max<int>(9, view.noteTextSize);
-    for (int size = 1; size <= largest; ++size) {
-        g::SetTextStyle(g::SmallFont, g::HorizDir, static_cast<uint16_t>(size));
-        for (const std::string& t : texts) {
-            r.x = std::max<int>(r.x, g::TextWidth(t) / 2 + 4);
-            r.y = std::max<int>(r.y, g::TextHeight(t) + 4);
-        }
-    }
-    g::SetTextStyle(saved.font, saved.direction, saved.charSize);
-    g::SetTextJustify(saved.horiz, saved.vert);
-    return r;
-}
-
 struct Plan {
     Axis columns, rows;
 };
 
-Plan planFor(int mag) {
-    const uint8_t kind = effectiveGridKind();
-    const int c = mag * columnScale(), m = mag;
+// The view a whole picture is drawn at: magnification `mag`, origin (1, 1).
+ViewState viewAt(const ViewState& view, int mag) {
+    ViewState v = view;
+    v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
+    v.originColumn = v.originRow = 1;
+    return v;
+}
+
+Plan planFor(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
     Plan p;
     p.columns.count = map.width;
-    p.columns.pitch = 10 * c;
-    p.columns.layoutPitch = 11 * c;  // with CGA the layout halves the count again
+    p.columns.pitch = layout.columnPitch();
+    p.columns.layoutPitch = layout.columnLayoutPitch();
     p.columns.start = kGridLeft;
-    // The half cell of the rows indented (columns moved down), where there are any.
-    const int indent = someShifted(kind, map.height) ? 5 * c : 0;
-    const int drop = someShifted(kind, map.width) ? 5 * m : 0;
-    p.columns.reach = hexagonRows(kind) ? indent : hexagonColumns(kind) ? 2 * c : 0;
+    p.columns.reach = layout.columnReach(map.height);
     p.rows.count = map.height;
-    p.rows.pitch = hexagonRows(kind) ? 7 * m : 10 * m;
-    p.rows.layoutPitch = hexagonRows(kind) ? 8 * m : 11 * m;
+    p.rows.pitch = layout.rowPitch();
+    p.rows.layoutPitch = layout.rowLayoutPitch();
     p.rows.start = kGridTop;
-    p.rows.reach = hexagonRows(kind) ? 3 * m : hexagonColumns(kind) ? drop : 0;
+    p.rows.reach = layout.rowReach(map.width);
     return p;
 }
 
-void addMargins(Plan& p, int mag) {
-    const TextReach t = textReach();
-    p.columns.marginPx = t.x + 4 * p.columns.pitch;
-    p.rows.marginPx = t.y + 3 * mag + 4 * p.rows.pitch;
+void addMargins(const MapData& map, const ViewState& view, Plan& p, int mag) {
+    const ViewState v = viewAt(view, mag);
+    const DrawingReach reach = drawingReach(map, v, GridLayout(map, v));
+    p.columns.marginPx = reach.x;
+    p.rows.marginPx = reach.y;
     for (Axis* a : {&p.columns, &p.rows})
         a->marginLocations = (a->marginPx + a->pitch - 1) / a->pitch + 2;
 }
 
-// What a picture run changes and puts back: the view, the pointer, and the
-// screen's mode (a canvas is left for the mode's own size, and text mode
-// again when the program was in it).
-class Restorer {
+// What a picture run changes and puts back: the screen's mode (a canvas is
+// left for the mode's own size, and text mode again when the program was in
+// it).
+class ModeRestorer {
 public:
-    Restorer() : view_(view), pointer_(pointer), graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {
-        // The redraw hides and shows the pointer: nothing of it may land in
-        // the picture.
-        pointer.programDrawn = false;
-        pointer.mousePresent = false;
-        pointer.textScreen = true;
-    }
-    ~Restorer() {
+    ModeRestorer() : graphics_(machine().video.graphics()), mode_(g::GetGraphMode()) {}
+    ~ModeRestorer() {
         g::SetGraphMode(mode_);
         if (!graphics_) g::RestoreCrtMode();
         machine().video.frame.shrink_to_fit();
-        view = view_;
-        pointer = pointer_;
     }
-    Restorer(const Restorer&) = delete;
-    Restorer& operator=(const Restorer&) = delete;
+    ModeRestorer(const ModeRestorer&) = delete;
+    ModeRestorer& operator=(const ModeRestorer&) = delete;
 
 private:
-    ViewState view_;
-    PointerState pointer_;
     bool graphics_;
     int16_t mode_;
 };
@@ -225,23 +183,21 @@ private:
 std::string sizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
 
 // Redraws the map on a canvas for one piece: the canvas is machine().video.frame.
-bool drawPiece(const Span& cs, const Span& rs, const Plan& p, int mag, std::string* error) {
+bool drawPiece(const MapData& map, ViewState& view, const Span& cs, const Span& rs, const Plan& p, int mag,
+               std::string* error) {
     const int64_t width = cs.area + view.panelWidth + 1, height = rs.area + kMessageLineHeight + 1;
     if (width > kCanvasLimit || height > kCanvasLimit) {
         *error = "a piece of the picture would need a canvas of " + sizeText(width, height);
         return false;
     }
-    if (!g::SetCanvasSize(static_cast<int>(width), static_cast<int>(height))) {
-        *error = "the graphics library refused a canvas of " + sizeText(width, height);
-        return false;
-    }
     view.originColumn = static_cast<uint16_t>(cs.origin);
     view.originRow = static_cast<uint16_t>(rs.origin);
     view.magnificationX = view.magnificationY = static_cast<int16_t>(mag);
-    machine().clearKeys();
-    redrawMap();
-    // A key arriving meanwhile would have stopped the redraw half-way.
-    if (machine().keysBuffered() != 0 || view.originColumn != cs.origin || view.originRow != rs.origin ||
+    if (!redrawMap(map, view, Surface::canvas(static_cast<int>(width), static_cast<int>(height)), nullptr)) {
+        *error = "the graphics library refused a canvas of " + sizeText(width, height);
+        return false;
+    }
+    if (view.originColumn != cs.origin || view.originRow != rs.origin ||
         view.originColumn + view.visibleColumns - 1 < std::min(cs.last + 1, p.columns.count) ||
         view.originRow + view.visibleRows - 1 < std::min(rs.last + 1, p.rows.count)) {
         *error = "the map could not be drawn in one go";
@@ -301,12 +257,15 @@ int fittedMagnification() { return view.magnificationX; }
 
 namespace detail {
 
-PictureSize pictureSize(int mag) {
-    const Plan p = planFor(mag);
-    return {p.columns.pictureSize(), p.rows.pictureSize()};
+PictureSize pictureSize(const MapData& map, const ViewState& view, int mag) {
+    const GridLayout layout(map, viewAt(view, mag));
+    return {layout.pictureWidth(map.width, map.height), layout.pictureHeight(map.width, map.height)};
 }
 
-bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error) {
+PictureSize pictureSize(int mag) { return pictureSize(map, view, mag); }
+
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, PictureSink& sink,
+                          std::string* error) {
     if (map.mapName.empty() || map.width < 1 || map.height < 1) {
         *error = "no map is loaded";
         return false;
@@ -315,7 +274,7 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::str
         *error = "the magnification must be 1 to 10";
         return false;
     }
-    const PictureSize size = pictureSize(mag);
+    const PictureSize size = pictureSize(map, view, mag);
     if (size.width > kMaxSide || size.height > kMaxSide || size.width * size.height > kMaxPixels) {
         *error = "the picture would be " + sizeText(size.width, size.height) + " at magnification " +
                  std::to_string(mag) + ", more than the " + std::to_string(kMaxSide) + " pixels a side and " +
@@ -323,8 +282,8 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::str
         return false;
     }
 
-    Plan plan = planFor(mag);
-    addMargins(plan, mag);
+    Plan plan = planFor(map, view, mag);
+    addMargins(map, view, plan, mag);
     const std::vector<Span> columns = planAxis(plan.columns, pieces.columns);
     // The pieces before the last of a band are kept until the band is done:
     // the band is made as low as that many kept pixels allow.
@@ -333,14 +292,15 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::str
         planAxis(plan.rows, pieces.rows,
                  kept == 0 ? kCanvasTarget : std::clamp<int64_t>(kBandKept / kept, 1024, kCanvasTarget));
 
-    Restorer restore;
+    ModeRestorer restore;
+    ViewState pieceView = view;  // each piece moves the origin; the caller's view stays
     std::vector<uint8_t> band, row;
     bool started = false;
     for (const Span& rs : rows) {
         const int64_t y1 = plan.rows.bandStart(rs.first), y2 = plan.rows.bandStart(rs.last + 1);
         if (kept > 0) band.resize(static_cast<size_t>(kept * (y2 - y1)));
         for (const Span& cs : columns) {
-            if (!drawPiece(cs, rs, plan, mag, error)) return false;
+            if (!drawPiece(map, pieceView, cs, rs, plan, mag, error)) return false;
             if (!started) {
                 // The screen's colours, as it would show the picture; every
                 // pixel is a colour number of the mode.
@@ -378,22 +338,35 @@ bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::str
     return true;
 }
 
-bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error) {
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, IndexedImage* out,
+                          std::string* error) {
     IndexedImage picture;
     WholePicture whole(&picture);
-    if (!drawWholeMapInPieces(mag, pieces, whole, error)) return false;
+    if (!drawWholeMapInPieces(map, view, mag, pieces, whole, error)) return false;
     *out = std::move(picture);
     return true;
 }
 
+bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, sink, error);
+}
+
+bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error) {
+    return drawWholeMapInPieces(map, view, mag, pieces, out, error);
+}
+
 }  // namespace detail
 
-bool drawWholeMap(int mag, PictureSink& sink, std::string* error) {
-    return detail::drawWholeMapInPieces(mag, {}, sink, error);
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, PictureSink& sink, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, sink, error);
 }
 
-bool drawWholeMap(int mag, IndexedImage* out, std::string* error) {
-    return detail::drawWholeMapInPieces(mag, {}, out, error);
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, IndexedImage* out, std::string* error) {
+    return detail::drawWholeMapInPieces(map, view, mag, {}, out, error);
 }
+
+bool drawWholeMap(int mag, PictureSink& sink, std::string* error) { return drawWholeMap(map, view, mag, sink, error); }
+
+bool drawWholeMap(int mag, IndexedImage* out, std::string* error) { return drawWholeMap(map, view, mag, out, error); }
 
 }  // namespace kv::tools

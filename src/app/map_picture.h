@@ -10,6 +10,8 @@
 #include <string>
 
 #include "common/png_writer.h"
+#include "mapdata/map_data.h"
+#include "render/view_state.h"
 
 namespace kv::tools {
 
@@ -17,7 +19,7 @@ namespace kv::tools {
 inline constexpr int64_t kMaxPictureSide = 65535;
 inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
 
-// The magnification a map opens at in the viewer (the loader's fit) — for the map loaded now.
+// The magnification the program's map opens at in the viewer (the loader's fit).
 int fittedMagnification();
 
 // Where the picture goes: its size and colours first, then every row once,
@@ -30,11 +32,15 @@ public:
     virtual bool rows(const uint8_t* first, int count, ptrdiff_t stride) = 0;
 };
 
-// Draws every location of the map loaded now (map, view as the loader left them) at
-// magnification `mag` (1..10) into `sink`, origin at location (1,1). False with one line in
-// `error` (for example a picture too large), or with `error` empty when the sink said false.
-bool drawWholeMap(int mag, PictureSink& sink, std::string* error);
+// Draws every location of `map` with the display settings of `view` at
+// magnification `mag` (1..10) into `sink`, origin at location (1,1); `view`
+// itself is left as it was. False with one line in `error` (for example a
+// picture too large), or with `error` empty when the sink said false.
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, PictureSink& sink, std::string* error);
 // The same, kept whole in `out`.
+bool drawWholeMap(const MapData& map, const ViewState& view, int mag, IndexedImage* out, std::string* error);
+// Both for the program's map and view.
+bool drawWholeMap(int mag, PictureSink& sink, std::string* error);
 bool drawWholeMap(int mag, IndexedImage* out, std::string* error);
 
 }  // namespace kv::tools
@@ -49,15 +55,21 @@ struct PieceSize {
 
 // drawWholeMap with the pieces no larger than `pieces` (tests force small
 // ones; the picture is the same however it is cut).
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, PictureSink& sink,
+                          std::string* error);
+bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, IndexedImage* out,
+                          std::string* error);
+// Both for the program's map and view.
 bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error);
 bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error);
 
-// The picture's size at magnification `mag` for the map loaded now: the
-// grid with the screen's margins (20 pixels left, 10 above) and the same
-// again right of and below it.
+// The picture's size at magnification `mag`: the grid with the screen's
+// margins (20 pixels left, 10 above) and the same again right of and below
+// it (the grid layout's query).
 struct PictureSize {
     int64_t width = 0, height = 0;
 };
-PictureSize pictureSize(int mag);
+PictureSize pictureSize(const MapData& map, const ViewState& view, int mag);
+PictureSize pictureSize(int mag);  // the program's map and view
 
 }  // namespace kv::tools::detail

@@ -38,14 +38,14 @@ bool locationHolds(int32_t i, std::string_view needle) {
     if (noteRef >= kBigNoteBase) {
         readBigNote(static_cast<uint16_t>(noteRef - kBigNoteBase));
         if (holdsText(BigNoteBuffer[1].str(), needle)) return true;
-    } else if (noteRef != 0 && map.notes != nullptr && noteRef <= map.noteCount && noteRef <= map.maxNoteEntries) {
-        if (holdsText(map.notes[noteRef].str(), needle)) return true;
+    } else if (const PString<60>* note = map.note(noteRef)) {
+        if (holdsText(note->str(), needle)) return true;
     }
     const uint8_t tile = map.tile[i];
     if (tile != 0 && tile < map.tileKey.size() && holdsText(map.tileKey[tile].name.str(), needle)) return true;
     const uint16_t linkRef = map.linkRef[i];
-    return linkRef != 0 && map.linkNames != nullptr && linkRef <= map.linkCount && linkRef <= map.maxLinkEntries &&
-           holdsText(map.linkNames[linkRef].str(), needle);
+    const PString<8>* link = map.linkName(linkRef);
+    return link != nullptr && holdsText(link->str(), needle);
 }
 
 Place describe(int16_t column, int16_t row) {
@@ -55,7 +55,7 @@ Place describe(int16_t column, int16_t row) {
     // The corner field marks a link with " L"; the information text names it.
     p.coordinates = cornerTextFor(MapLocation{column, row}, 0);
     p.coordinates.resize(std::min(p.coordinates.size(), p.coordinates.find(' ')));
-    p.labels = gridLabel(column, view.labelOffsetX) + "," + gridLabel(row, view.labelOffsetY);
+    p.labels = gridLabel(column, map.labelOffsetX) + "," + gridLabel(row, map.labelOffsetY);
     p.info = locationInfoText(column, row);
     return p;
 }

@@ -5,50 +5,27 @@
 #include <system_error>
 
 #include "dos/dos.h"
-#include "gui/message_box.h"
 #include "mapdata/map_data.h"
 #include "mapdata/map_loader.h"
 #include "shell/startup.h"
+#include "viewer/open_map.h"
 
 namespace kv::tools {
 
 namespace {
 
-struct Reported {
-    std::vector<std::string> messages;
-    std::string prompt;  // of the box up now
-    std::string programOutput;  // the program's standard output, kept from the tool's
-};
-
-Reported& reported() {
-    static Reported r;
-    return r;
-}
-
-void noteBox(const std::string& message, const std::string& prompt) {
-    Reported& r = reported();
-    r.prompt = prompt;
-    const size_t first = message.find_first_not_of(' ');
-    if (prompt == "Please Wait" || first == std::string::npos) return;
-    r.messages.push_back(message.substr(first, message.find_last_not_of(' ') + 1 - first));
-}
-
+// Nobody is at the keyboard of a tool run and nothing is shown: a virtual
+// clock, no sound, no screen. The tools start the program quietly and read
+// and draw maps without a box, so nothing waits for a key; should anything
+// come to wait all the same, the run ends (status 2) instead of hanging.
 class ToolBackend : public Backend {
 public:
     void pump(bool mayWait) override {
-        Machine& m = machine();
-        if (!mayWait || m.keysBuffered() != 0) {
+        if (!mayWait || machine().keysBuffered() != 0) {
             quiet_ = 0;
             return;
         }
-        // A box waits for a key: answer it once the program has settled.
-        if (BoxShownFlag && ++quiet_ >= 64) {
-            quiet_ = 0;
-            if (++answers_ > 64) throw RunEnded{2};
-            m.pushKey(reported().prompt == "Press Y or N" ? biosKey(0x31, 'n') : biosKey(0x01, 0x1B));
-        } else if (!BoxShownFlag && ++quiet_ > 50'000'000) {
-            throw RunEnded{2};  // waiting for a person who is not there
-        }
+        if (++quiet_ > 1'000'000) throw RunEnded{2};
     }
     void present() override {}
     uint64_t now() override { return clock_; }
@@ -58,7 +35,6 @@ public:
 private:
     uint64_t clock_ = 0;
     uint64_t quiet_ = 0;
-    int answers_ = 0;
 };
 
 // What the program wrote before it stopped, its lines joined into one
@@ -81,6 +57,14 @@ std::string joinedLines(const std::string& text) {
     return joined;
 }
 
+// A message as one line: its break a space, no blanks around it.
+std::string oneLine(std::string message) {
+    for (char& c : message)
+        if (c == kMessageBreak) c = ' ';
+    const size_t first = message.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : message.substr(first, message.find_last_not_of(' ') + 1 - first);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend>(); }
@@ -88,15 +72,17 @@ std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend
 bool startProgram(std::string* error) {
     Machine& m = machine();
     m.setBackend(makeToolBackend());
-    reported() = Reported{};
-    m.setStdoutSink(&reported().programOutput);
-    setBoxObserver(noteBox);
+    // The program's standard output (its bells, the lines it stops with)
+    // is kept from the tool's.
+    static std::string programOutput;
+    programOutput.clear();
+    m.setStdoutSink(&programOutput);
     try {
-        startUp();
-        if (!resetMap()) throw RunEnded{0};
-        loadDefaultLibraries();
+        startUpQuietly();
+        if (!resetMapAndView()) throw RunEnded{0};
+        loadDefaultLibraries(ReadProgress{});
     } catch (const RunEnded&) {
-        const std::string said = joinedLines(reported().programOutput);
+        const std::string said = joinedLines(programOutput);
         *error = said.empty() ? "the program could not start" : said;
         return false;
     }
@@ -129,39 +115,59 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
     return true;
 }
 
-bool loadMapQuietly(const std::string& dosPath, std::string* error) {
-    // As a person would: go to the map's folder, then load it.
+namespace {
+
+// As a person would: go to the map's folder, then read it.
+bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error) {
     const dos::PathParts parts = dos::fSplit(dosPath);
     if (!parts.dir.empty()) {
         std::string dir = parts.dir;
         if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
         dos::changeDir(dir);
     }
-    takeMessages();
-    try {
-        loadMap(dosPath);
-    } catch (const RunEnded&) {
-        *error = dosPath + ": the program stopped while loading it";
-        return false;
-    }
-    if (map.mapName.empty() || loadFailed) {
+    const MapReadResult read = readMap(doc, dosPath, true);
+    if (!read.loaded()) {
         std::string said;
-        for (const std::string& m : takeMessages()) said += (said.empty() ? "" : " ") + m;
+        for (const std::string& m : read.messages) said += (said.empty() ? "" : " ") + oneLine(m);
         *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
         return false;
     }
+    settleLoadedMap(doc, view);
     return true;
 }
+
+}  // namespace
+
+bool loadMapQuietly(const std::string& dosPath, std::string* error) { return readInto(map, view, dosPath, error); }
+
+ToolMap::ToolMap() : view(kv::view), symbols_(ForegroundSet), fills_(FillPatternSet) {
+    doc.maxLocations = map.maxLocations;
+    doc.maxNoteEntries = map.maxNoteEntries;
+    doc.maxLinkEntries = map.maxLinkEntries;
+    const size_t locations = size_t{doc.maxLocations} + 1;
+    for (std::vector<uint8_t>& layer : layers_) layer.assign(locations, 0);
+    for (std::vector<uint16_t>& refs : refs_) refs.assign(locations, 0);
+    notes_.assign(size_t{doc.maxNoteEntries} + 1, PString<60>{});
+    links_.assign(size_t{doc.maxLinkEntries} + 1, PString<8>{});
+    doc.tile = layers_[0].data();
+    doc.foreground = layers_[1].data();
+    doc.modifier = layers_[2].data();
+    doc.roads = layers_[3].data();
+    doc.rivers = layers_[4].data();
+    doc.borders = layers_[5].data();
+    doc.linkRef = refs_[0].data();
+    doc.noteRef = refs_[1].data();
+    doc.notes = notes_.data();
+    doc.linkNames = links_.data();
+    doc.symbols = &symbols_;
+    doc.fills = fills_.data();
+}
+
+bool ToolMap::read(const std::string& dosPath, std::string* error) { return readInto(doc, view, dosPath, error); }
 
 int complain(const std::string& line) {
     std::cerr << "korview: " << line << std::endl;
     return 2;
-}
-
-std::vector<std::string> takeMessages() {
-    std::vector<std::string> out;
-    out.swap(reported().messages);
-    return out;
 }
 
 bool PictureFile::reserve(std::string* error) {

@@ -12,18 +12,19 @@
 #include "common/png_writer.h"
 #include "common/safe_file.h"
 #include "machine/machine.h"
+#include "mapdata/libraries.h"
+#include "mapdata/map_data.h"
+#include "render/view_state.h"
 
 namespace kv::tools {
 
-// The backend of a tool run: a virtual clock, no sound, no screen. When the
-// program shows a box and waits, the box is answered as a person who only
-// reads it would (Esc; N to a yes/no question); a program that keeps waiting
-// ends the run with status 2.
+// The backend of a tool run: a virtual clock, no sound, no screen, nobody
+// at the keyboard; a program that waits for a key ends the run (status 2).
 std::unique_ptr<Backend> makeToolBackend();
 
-// Installs a machine with the tool backend on the DOS side the host options
-// set up, keeps the program's standard output (bells) away from the tool's,
-// and runs the program's start-up: graphics detection, memory, the settings,
+// Puts the tool backend on the machine the host options set up, keeps the
+// program's standard output away from the tool's, and runs the program's
+// start-up quietly (no boxes): graphics detection, memory, the settings,
 // the capacities, the map's blocks and the default libraries. False with one
 // line in `error` when the program would have stopped.
 bool startProgram(std::string* error);
@@ -33,16 +34,38 @@ bool startProgram(std::string* error);
 // `error` when there is no such file.
 bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string* error);
 
-// Loads a map with the program's own loader (its key file, libraries and
-// big notes come with it). False when no map came out, with the program's
-// messages joined into `error` (or a plain line when it said nothing).
+// Loads a map with the program's own reader into the program's map (its key
+// file, libraries and big notes come with it) and settles the view on it as
+// the viewer would. False when no map came out, with the reader's messages
+// joined into `error` (or a plain line when it said nothing).
 bool loadMapQuietly(const std::string& dosPath, std::string* error);
+
+// A map of a tool's own: a document that keeps its layers, tables and
+// library tables here, with the program's capacities and, until a map is
+// read, the program's libraries; and the view the viewer would open it at.
+class ToolMap {
+public:
+    ToolMap();
+    ToolMap(const ToolMap&) = delete;
+    ToolMap& operator=(const ToolMap&) = delete;
+
+    // As loadMapQuietly, into this document and view.
+    bool read(const std::string& dosPath, std::string* error);
+
+    MapData doc;
+    ViewState view;
+
+private:
+    std::vector<uint8_t> layers_[6];
+    std::vector<uint16_t> refs_[2];
+    std::vector<PString<60>> notes_;
+    std::vector<PString<8>> links_;
+    ForegroundTable symbols_;
+    std::array<FillPattern, kLastUserFill + 1> fills_{};
+};
 
 // Writes "korview: LINE" on standard error; 2, a tool's status for it.
 int complain(const std::string& line);
-
-// The messages of the boxes the program showed since the last call.
-std::vector<std::string> takeMessages();
 
 // A tool's picture file, written through a SafeFile (common/safe_file.h):
 // the picture goes to a temporary file of this run's own beside FILE and

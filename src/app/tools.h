@@ -9,6 +9,10 @@ namespace kv::tools {
 int exportMap();
 // --export-world MAP --out FILE.png [--mag N]
 int exportWorld();
+// --export-tmx MAP --out DIR [--mag N] [--force]
+int exportTmxMap();
+// --export-world-tmx MAP --out DIR [--mag N] [--force]
+int exportWorldTmx();
 // --find TEXT [MAP ...]
 int findPlaces();
 

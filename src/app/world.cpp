@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -20,8 +21,7 @@
 #include "app/world_layout.h"
 #include "dos/dos.h"
 #include "gui/text_entry.h"
-#include "mapdata/map_data.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv::tools {
 
@@ -43,13 +43,15 @@ class WorldExport {
 public:
     explicit WorldExport(int mag) : mag_(mag), home_(dos::getCurrentDir()) {}
 
-    // The map loaded now, known by the file it came from.
-    WorldMap describeLoaded(const std::string& id) {
+    // A map that has been read, known by the file it came from; the world
+    // holds its document from here on.
+    WorldMap describe(const std::string& id, std::unique_ptr<ToolMap> read) {
+        const ToolMap& held = *(documents_[id] = std::move(read));
         WorldMap m;
         m.id = id;
         IndexedImage picture;
         std::string error;
-        if (!drawWholeMap(mag_, &picture, &error)) {
+        if (!drawWholeMap(held.doc, held.view, mag_, &picture, &error)) {
             m.why = error;
             return byId_[id] = m;
         }
@@ -58,7 +60,7 @@ public:
         m.width = picture.width;
         m.height = picture.height;
         for (Edge e : kEdges)
-            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', map.edgeLinks[static_cast<size_t>(e)].str());
+            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', held.doc.edgeLinks[static_cast<size_t>(e)].str());
         pictures_[id] = std::move(picture);
         return byId_[id] = m;
     }
@@ -77,7 +79,8 @@ public:
         // A name with a folder in it would move the loader's current directory.
         const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
         std::string error;
-        const bool loaded = loadMapQuietly(loadAs, &error);
+        auto read = std::make_unique<ToolMap>();
+        const bool loaded = read->read(loadAs, &error);
         dos::changeDir(home_);
         if (!loaded) {
             WorldMap m;
@@ -85,7 +88,7 @@ public:
             m.why = withoutFileName(error, loadAs);
             return byId_[id] = m;
         }
-        return describeLoaded(id);
+        return describe(id, std::move(read));
     }
 
     // Black where no map lies. Each map's picture is let go once copied in.
@@ -136,6 +139,7 @@ private:
     int mag_;
     std::string home_;
     std::map<std::string, WorldMap> byId_;  // every file looked at, by its full DOS name
+    std::map<std::string, std::unique_ptr<ToolMap>> documents_;  // every map read, by the same name
     std::map<std::string, IndexedImage> pictures_;
 };
 
@@ -146,13 +150,14 @@ int exportWorld() {
     std::string error, start;
     if (!startProgram(&error) || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
     // The starting map is named as the user named it rather than by its DOS path.
-    if (!loadMapQuietly(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
+    auto startMap = std::make_unique<ToolMap>();
+    if (!startMap->read(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
     PictureFile file(options.out);
     if (!file.reserve(&error)) return complain(error);
-    const int mag = options.mag != 0 ? options.mag : fittedMagnification();
+    const int mag = options.mag != 0 ? options.mag : startMap->view.magnificationX;
 
     WorldExport world(mag);
-    const WorldMap first = world.describeLoaded(dos::fExpand(start));
+    const WorldMap first = world.describe(dos::fExpand(start), std::move(startMap));
     if (!first.found) return complain(options.toolMap + ": " + first.why);
     const WorldLayout layout =
         layOutWorld(first, [&world](const std::string& name) { return world.lookUp(name); }, {kMaxSide, kMaxPixels});

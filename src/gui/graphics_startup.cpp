@@ -10,7 +10,7 @@
 #include "dos/files.h"
 #include "dos/heap.h"
 #include "gui/message_box.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
 
@@ -86,7 +86,7 @@ void RegisterBuiltInFonts() {
     registerFontOrStop(&g::SmallFontProc, "Small");
 }
 
-int16_t InitGraphics() {
+int16_t InitGraphics(bool quiet) {
     GraphDriver = g::Detect;
     if (hasSwitch("/C")) {
         forceDriver(g::CGA, g::CGAHi);
@@ -97,14 +97,17 @@ int16_t InitGraphics() {
     }
     const int16_t result = g::GraphResult();
     if (result == g::grOk) return 0;
-    ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver));
+    if (!quiet)
+        ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver));
     return result;
 }
 
-int16_t SetProgramFill(int16_t fill, uint16_t colour) {
+int16_t SetProgramFill(int16_t fill, uint16_t colour) { return SetProgramFill(FillPatternSet.data(), fill, colour); }
+
+int16_t SetProgramFill(const g::FillPatternType* patterns, int16_t fill, uint16_t colour) {
     colour = std::min(colour, g::GetMaxColor());
     if (fill < kFirstUserFill || fill > kLastUserFill) return fill;
-    g::SetFillPattern(FillPatternSet[static_cast<size_t>(fill)], colour);
+    g::SetFillPattern(patterns[fill], colour);
     return 0;
 }
 

@@ -43,14 +43,17 @@ void registerFontOrStop(const graph::BgiComponent* font, const char* name);
 // Opens graphics: "/C" forces CGA high resolution, "/E" EGA high
 // resolution ("/C" wins when both are given), otherwise detection. 0 when
 // graphics is open; otherwise the error box has been shown and answered and
-// the code is returned. Not enough memory for a forced driver stops the
-// program with two lines on standard output (exit code 0).
-int16_t InitGraphics();
+// the code is returned (with `quiet`, nobody is at the keyboard and no box
+// is shown). Not enough memory for a forced driver stops the program with
+// two lines on standard output (exit code 0).
+int16_t InitGraphics(bool quiet = false);
 
 // Fill numbers 12..48 select that user pattern in `colour` (at most
 // GetMaxColor) and give 0; any other number changes nothing and comes back,
 // for the caller to hand to SetFillStyle.
 int16_t SetProgramFill(int16_t fill, uint16_t colour);
+// The same with the patterns of another table laid out as FillPatternSet.
+int16_t SetProgramFill(const graph::FillPatternType* patterns, int16_t fill, uint16_t colour);
 
 // Palette fades of one colour number over 64 steps of `delayMs` (0 or
 // less: no pause): each component rises to (or falls from) its

@@ -8,7 +8,7 @@
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "gui/text_entry.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 
 #include "crt/crt.h"
 #include "gui/text_entry.h"
-#include "viewer/pointer.h"
+#include "input/pointer.h"
 
 namespace kv {
 

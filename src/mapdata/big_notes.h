@@ -14,16 +14,16 @@ namespace kv {
 // 60 characters.
 inline constexpr uint32_t kBigNoteRecordBytes = 6 * 61;
 
-// Lines 1 to 6 of the big note read last (element 0 is unused, so that
-// BigNoteBuffer[1] is line 1). Line 1 empty means no text.
-extern std::array<PString<60>, 7> BigNoteBuffer;
+// Lines 1 to 6 of a big note (element 0 is unused, so that note[1] is
+// line 1). Line 1 empty means no text.
+using BigNote = std::array<PString<60>, 7>;
 
-// Whether the loaded map's big-notes file was found; set at start-up, and by
-// the map loader for every map that has big notes.
-extern bool bigNotesAvailable;
+// Big note k (1 to doc.bigNoteCount) of doc.mapName + ".kon". Anything that
+// cannot be read stays empty; nothing is shown.
+BigNote readBigNote(const MapData& doc, uint16_t k);
 
-// Reads big note k (1 to map.bigNoteCount) of map.mapName + ".kon" into
-// BigNoteBuffer. Anything that cannot be read stays empty; nothing is shown.
+// The big note the program read last, and the reading of one into it.
+extern BigNote BigNoteBuffer;
 void readBigNote(uint16_t k);
 
 // Program start: the buffer empty, big notes available.

@@ -1,14 +1,13 @@
 #include "mapdata/key_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/dos.h"
 #include "dos/files.h"
-#include "gui/message_box.h"
 #include "gui/text_entry.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
-#include "picker/pick_file.h"
 
 namespace kv {
 
@@ -33,13 +32,14 @@ bool readLibraryName(dos::ByteFile& file, std::string& name) {
 
 // Loads the library a key file names with `search`; a library found
 // nowhere has left the built-in contents, which still counts as loaded.
-void loadNamedLibrary(const std::string& name, void (*search)(const std::string&), void (*builtIn)(),
+template <typename Search>
+void loadNamedLibrary(MapData& doc, const std::string& name, Search search, void (*builtIn)(MapData&),
                       std::string& libraryName, bool& keyLoaded) {
     keyLoaded = false;
     search(name);
     if (libraryLoadFailed) {
         libraryLoadFailed = false;
-        builtIn();
+        builtIn(doc);
     } else {
         libraryName = name;
         keyLoaded = true;
@@ -64,10 +64,10 @@ std::string searchBase(const std::string& path) {
 
 std::string searchStem(const std::string& path) { return path.substr(0, path.find('.')); }
 
-void loadKeyFile(const std::string& name) {
+bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
     const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
     libraryLoadFailed = false;
-    ShowPleaseWait("Loading key data");
+    progress.started("Loading key data");
 
     dos::ByteFile file;
     // Read into a buffer first: a key file too short for the whole key must
@@ -81,47 +81,36 @@ void loadKeyFile(const std::string& name) {
         // loader keeps those of the map's own key.
         for (TileDefinition& t : key)
             if (t.name.length > 15) t.name.length = 15;
-        map.tileKey = key;
+        doc.tileKey = key;
         // An older key file ends after the key: the current libraries stay.
         std::string library;
         if (readLibraryName(file, library))
-            loadNamedLibrary(library, loadForegroundSearching, installBuiltInSymbols, map.foregroundLibraryName,
-                             keyLoadedForeground);
+            loadNamedLibrary(
+                doc, library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
+                installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground);
         if (readLibraryName(file, library))
-            loadNamedLibrary(library, loadFillSearching, installBuiltInFillPatterns, map.fillLibraryName,
-                             keyLoadedFill);
+            loadNamedLibrary(
+                doc, library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
+                installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill);
     }
     file.close();
-    if (!libraryLoadFailed) map.keyFileName = fileName;
-    RemoveBox();
+    if (!libraryLoadFailed) doc.keyFileName = fileName;
+    progress.finished();
+    return !libraryLoadFailed;
 }
 
-std::array<std::string, 7> keySearchNames(const std::string& name) {
-    const std::string& m = map.mapName;
-    const std::string e = dos::paramStr(0);
-    const std::string base = searchBase(name);
-    return {name,
-            searchDir(m) + base,
-            base,
-            searchDir(e) + base,
-            searchStem(m) + ".kok",
-            searchBase(m) + ".kok",
-            searchDir(e) + searchBase(m)};
+std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
+    // The libraries' places with the key's extension, but for "default".
+    const std::array<std::string, 8> places = librarySearchNames(doc, name, ".kok");
+    std::array<std::string, 7> names;
+    std::copy(places.begin(), places.begin() + names.size(), names.begin());
+    return names;
 }
 
-void loadKeyFileSearching(const std::string& name) {
-    for (const std::string& candidate : keySearchNames(name)) {
-        loadKeyFile(candidate);
-        if (!libraryLoadFailed) return;
-    }
-}
-
-void loadKeyfileAction() {
-    std::string name;
-    int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
-    PickFile(name, "*.kok", status);
-    if (status == 0) loadKeyFile(name);
+bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    for (const std::string& candidate : keySearchNames(doc, name))
+        if (loadKeyFile(doc, candidate, progress)) return true;
+    return false;
 }
 
 void resetKeyFile() {

@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "mapdata/map_data.h"
+#include "mapdata/read_progress.h"
+
 namespace kv {
 
 // Set by a key file or library loader that could not load its file; each
-// load clears it first. Callers test it right after the call.
+// load clears it first. Every loader also gives back whether it loaded.
 extern bool libraryLoadFailed;
 // Set by loadKeyFile when the key file named a foreground (fill) library
 // that loaded; the map loader clears both at the start of every load.
@@ -26,20 +29,21 @@ inline constexpr uint32_t kKeyBytes = 2020;
 inline constexpr uint32_t kKeyFileBytes = kKeyBytes + 2 * 256;
 
 // Loads the key file `name` (".kok" appended unless the name holds ".KOK"
-// in any case) into map.tileKey, then the libraries it names with the
+// in any case) into doc.tileKey, then the libraries it names with the
 // searching loaders; a named library found nowhere leaves the built-in
 // contents in place and still counts as loaded. A file too short for the
-// whole key leaves map.tileKey untouched. On success map.keyFileName is the
-// name opened. No message of its own.
-void loadKeyFile(const std::string& name);
+// whole key leaves doc.tileKey untouched. On success doc.keyFileName is the
+// name opened. No message of its own; `progress` hears of the read.
+bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
-// The names loadKeyFileSearching tries, in order: `name`, the map's
+// The names loadKeyFileSearching tries, in order: the first seven of the
+// library search (libraries.h) with the extension ".kok": `name`, the map's
 // directory, the current directory and the program's directory with the
 // bare name, the map's own name with ".kok", the bare map name, and the
 // program's directory with the bare map name.
-std::array<std::string, 7> keySearchNames(const std::string& name);
+std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name);
 // Tries keySearchNames in turn until one loads (libraryLoadFailed clear).
-void loadKeyFileSearching(const std::string& name);
+bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // The name parts the searches build their candidates from:
 //   searchDir("C:\MAPS\NORTH.KOM")  = "C:\MAPS\"  (up to the last "\" or ":")
@@ -48,10 +52,6 @@ void loadKeyFileSearching(const std::string& name);
 std::string searchDir(const std::string& path);
 std::string searchBase(const std::string& path);
 std::string searchStem(const std::string& path);
-
-// The "Load Keyfile" menu action: pick a ".kok" file, listed by name, and
-// load it (no search).
-void loadKeyfileAction();
 
 // Back to the program-start state: all three flags clear.
 void resetKeyFile();

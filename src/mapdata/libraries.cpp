@@ -4,9 +4,7 @@
 
 #include "dos/dos.h"
 #include "dos/files.h"
-#include "gui/message_box.h"
 #include "mapdata/key_file.h"
-#include "picker/pick_file.h"
 
 namespace kv {
 
@@ -15,8 +13,8 @@ std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
 
 namespace {
 
-// Patterns 12..48 lie one after the other in FillPatternSet: the file's image.
-uint8_t* userFillBytes() { return FillPatternSet[kFirstUserFill].data(); }
+// Patterns 12..48 lie one after the other in the fill table: the file's image.
+uint8_t* userFillBytes(MapData& doc) { return doc.fills[kFirstUserFill].data(); }
 
 // Cuts `name` before its first "." and gives it the library's extension.
 std::string libraryFileName(const std::string& name, const char* ext) {
@@ -33,49 +31,43 @@ bool readImage(const std::string& fileName, void* table, uint32_t size) {
     return ok;
 }
 
-void loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
-                 std::string& libraryName) {
+bool loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
+                 std::string& libraryName, const ReadProgress& progress) {
     const std::string fileName = libraryFileName(name, ext);
     libraryLoadFailed = false;
-    ShowPleaseWait(message);
+    progress.started(message);
     if (readImage(fileName, table, size))
         libraryName = fileName;
     else
         libraryLoadFailed = true;
-    RemoveBox();
+    progress.finished();
+    return !libraryLoadFailed;
 }
 
-void loadSearching(const std::string& name, const std::string& ext, void (*load)(const std::string&),
-                   void (*builtIn)()) {
-    for (const std::string& candidate : librarySearchNames(name, ext)) {
-        load(candidate);
-        if (!libraryLoadFailed) return;
-    }
-    builtIn();
+bool loadSearching(MapData& doc, const std::string& name, const std::string& ext,
+                   bool (*load)(MapData&, const std::string&, const ReadProgress&), void (*builtIn)(MapData&),
+                   const ReadProgress& progress) {
+    for (const std::string& candidate : librarySearchNames(doc, name, ext))
+        if (load(doc, candidate, progress)) return true;
+    builtIn(doc);
     libraryLoadFailed = true;
-}
-
-void pickAndLoad(const char* mask, void (*load)(const std::string&)) {
-    std::string name;
-    int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
-    PickFile(name, mask, status);
-    if (status == 0) load(name);
+    return false;
 }
 
 }  // namespace
 
-void loadFillLibrary(const std::string& name) {
-    loadLibrary(name, ".kob", "Loading fill data", userFillBytes(), kFillLibraryBytes, map.fillLibraryName);
+bool loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kob", "Loading fill data", userFillBytes(doc), kFillLibraryBytes, doc.fillLibraryName,
+                progress);
 }
 
-void loadForegroundLibrary(const std::string& name) {
-    loadLibrary(name, ".kof", "Loading fg data", &ForegroundSet, kForegroundLibraryBytes,
-                map.foregroundLibraryName);
+bool loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadLibrary(name, ".kof", "Loading fg data", doc.symbols, kForegroundLibraryBytes, doc.foregroundLibraryName,
+                progress);
 }
 
-std::array<std::string, 8> librarySearchNames(const std::string& name, const std::string& ext) {
-    const std::string& m = map.mapName;
+std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::string& name, const std::string& ext) {
+    const std::string& m = doc.mapName;
     const std::string e = dos::paramStr(0);
     const std::string base = searchBase(name);
     return {name,
@@ -88,24 +80,24 @@ std::array<std::string, 8> librarySearchNames(const std::string& name, const std
             searchDir(e) + "default"};
 }
 
-void loadFillSearching(const std::string& name) {
-    loadSearching(name, ".kob", loadFillLibrary, installBuiltInFillPatterns);
+bool loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kob", loadFillLibrary, installBuiltInFillPatterns, progress);
 }
 
-void loadForegroundSearching(const std::string& name) {
-    loadSearching(name, ".kof", loadForegroundLibrary, installBuiltInSymbols);
+bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress) {
+    return loadSearching(doc, name, ".kof", loadForegroundLibrary, installBuiltInSymbols, progress);
 }
 
-void installBuiltInFillPatterns() {
-    std::memset(userFillBytes(), 0, kFillLibraryBytes);
+void installBuiltInFillPatterns(MapData& doc) {
+    std::memset(userFillBytes(doc), 0, kFillLibraryBytes);
     const auto& patterns = builtInFillPatterns();
-    for (size_t i = 0; i < patterns.size(); ++i) FillPatternSet[kFirstUserFill + i] = patterns[i];
+    for (size_t i = 0; i < patterns.size(); ++i) doc.fills[kFirstUserFill + i] = patterns[i];
 }
 
-void installBuiltInSymbols() {
-    ForegroundSet = ForegroundTable{};
+void installBuiltInSymbols(MapData& doc) {
+    *doc.symbols = ForegroundTable{};
     const auto& symbols = builtInSymbols();
-    for (int n = 1; n <= kBuiltInSymbols; ++n) ForegroundSet.symbol(n) = symbols[static_cast<size_t>(n - 1)];
+    for (int n = 1; n <= kBuiltInSymbols; ++n) doc.symbols->symbol(n) = symbols[static_cast<size_t>(n - 1)];
 }
 
 void setBuiltInForegroundNames() {
@@ -113,10 +105,6 @@ void setBuiltInForegroundNames() {
     const auto& names = builtInSymbolNames();
     for (int n = 1; n <= kBuiltInSymbols; ++n) foregroundNames[static_cast<size_t>(n)].set(names[static_cast<size_t>(n - 1)]);
 }
-
-void loadFillpatternsAction() { pickAndLoad("*.kob", loadFillLibrary); }
-
-void loadForegroundsAction() { pickAndLoad("*.kof", loadForegroundLibrary); }
 
 void resetLibraries() {
     installBuiltInFillPatterns();

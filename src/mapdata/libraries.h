@@ -1,6 +1,6 @@
 // The fill pattern and foreground symbol libraries: the symbol table, the
-// foreground names, the loaders, the library search, the built-in contents
-// and the menu actions.
+// foreground names, the loaders, the library search and the built-in
+// contents.
 //
 // Both library files are plain images of the tables, with no header:
 //   ".kob"  296 bytes: fill patterns 12..48, 8 rows each, top row first
@@ -15,6 +15,7 @@
 
 #include "gui/graphics_startup.h"
 #include "mapdata/map_data.h"
+#include "mapdata/read_progress.h"
 
 namespace kv {
 
@@ -74,28 +75,30 @@ static_assert(kFillLibraryBytes == 296);
 // Direct loaders: `name` is cut before its first "." (even one inside a
 // directory name) and ".kob" / ".kof" appended. A short file leaves the
 // bytes it had in the table and the rest as they were. On success the
-// name opened goes to map.fillLibraryName / map.foregroundLibraryName.
-void loadFillLibrary(const std::string& name);
-void loadForegroundLibrary(const std::string& name);
+// name opened goes to doc.fillLibraryName / doc.foregroundLibraryName.
+bool loadFillLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadForegroundLibrary(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // The names the searching loaders try, in order: `name`, the map's
 // directory, the current directory and the program's directory with the
 // bare name, the map's own name with the library extension `ext`, the bare
 // map name, the program's directory with the bare map name, and "default"
 // in the program's directory.
-std::array<std::string, 8> librarySearchNames(const std::string& name, const std::string& ext);
+std::array<std::string, 8> librarySearchNames(const MapData& doc, const std::string& name, const std::string& ext);
 
 // Try librarySearchNames in turn until one loads; when none does, install
 // the built-in contents and leave libraryLoadFailed set.
-void loadFillSearching(const std::string& name);
-void loadForegroundSearching(const std::string& name);
+bool loadFillSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
+bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadProgress& progress = {});
 
 // --- built-in contents --------------------------------------------------------
 
 // All 37 patterns zero, then patterns 12..24 given their built-in rows.
-void installBuiltInFillPatterns();
+void installBuiltInFillPatterns(MapData& doc);
+inline void installBuiltInFillPatterns() { installBuiltInFillPatterns(map); }
 // The whole table zero, then symbols 1..40 drawn; 41..81 stay empty.
-void installBuiltInSymbols();
+void installBuiltInSymbols(MapData& doc);
+inline void installBuiltInSymbols() { installBuiltInSymbols(map); }
 // Clears the 80 foreground names and sets the 40 built-in ones.
 void setBuiltInForegroundNames();
 
@@ -103,13 +106,6 @@ void setBuiltInForegroundNames();
 const std::array<ForegroundSymbol, kBuiltInSymbols>& builtInSymbols();
 const std::array<const char*, kBuiltInSymbols>& builtInSymbolNames();
 const std::array<graph::FillPatternType, 13>& builtInFillPatterns();  // patterns 12..24
-
-// --- menu actions -----------------------------------------------------------------
-
-// "Load Fillpatterns" and "Load Foregrounds": pick a ".kob" / ".kof" file,
-// listed by name, and load it directly (no search, no built-in fallback).
-void loadFillpatternsAction();
-void loadForegroundsAction();
 
 // Back to the program-start state: the built-in fill patterns, the symbol
 // table all zero, no foreground names.

@@ -4,7 +4,6 @@
 
 #include "dos/heap.h"
 #include "mapdata/libraries.h"
-#include "render/view_state.h"
 
 namespace kv {
 
@@ -71,9 +70,7 @@ void clearMap() {
     map.foregroundLibraryName = "KORMAP";
     map.leftTile = 1;
     map.rightTile = 2;
-    view.gridKind = 1;
-    view.notesOn = false;
-    view.redrawRequested = false;
+    map.gridKind = 1;
 }
 
 void resetMapModule() {

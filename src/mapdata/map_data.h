@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/graphics_startup.h"  // FillPatternSet, the program's fill patterns
+
 namespace kv {
+
+struct ForegroundTable;                // libraries.h
+extern ForegroundTable ForegroundSet;  // the program's symbol table
+using FillPattern = graph::FillPatternType;
 
 // A length-limited string as the files store it: a length byte and N places.
 template <size_t N>
@@ -59,7 +65,21 @@ struct MapData {
     int16_t noteCount = 0;
     PString<60>* notes = nullptr;     // entries 1..maxNoteEntries (index 0 unused)
     int16_t bigNoteCount = 0;
+    // Whether the big-notes file was found; set at start-up, and by the
+    // reader for every map that has big notes.
+    bool bigNotesAvailable = true;
     std::array<PString<8>, 5> edgeLinks{};
+
+    // The grid kind as stored (1 square, 2..5 the hexagon arrangements); a
+    // value outside 1..5 is kept as read and drawn as squares.
+    uint8_t gridKind = 1;
+    // The tail's display fields: what the labels add to column and row
+    // numbers, where north points (1..8), the line widths (1 or 3) and the
+    // tile a location without one is painted with.
+    int16_t labelOffsetX = 0, labelOffsetY = 0;
+    uint8_t northDirection = 1;
+    uint8_t roadWidth = 1, riverWidth = 1;
+    uint8_t defaultTile = 0;
 
     uint8_t leftTile = 1, rightTile = 2;
     uint8_t editorFlag = 0;
@@ -70,15 +90,35 @@ struct MapData {
     std::string caption;
     bool changed = false;
 
+    // The library tables the map is drawn with, which its key file and
+    // libraries are read into: the symbol table, and the fill patterns by
+    // fill number (entries 12..48 used); unless told otherwise, the
+    // program's tables.
+    ForegroundTable* symbols = &ForegroundSet;
+    FillPattern* fills = FillPatternSet.data();
+
     // Fixed at start-up and never changed; the layers and tables hold one
     // element more than these, for the unused element 0.
     uint16_t maxLocations = 0, maxNoteEntries = 0, maxLinkEntries = 0;
+
+    // Note (link) `ref` of the table, or nullptr when the reference names
+    // no entry of it (the reader repairs such references; this keeps a stray
+    // one from reading past the table). Big-note references name none.
+    const PString<60>* note(uint32_t ref) const {
+        if (ref < 1 || notes == nullptr || noteCount < 0 || ref > uint32_t(noteCount) || ref > maxNoteEntries) return nullptr;
+        return &notes[ref];
+    }
+    const PString<8>* linkName(uint32_t ref) const {
+        if (ref < 1 || linkNames == nullptr || ref > linkCount || ref > maxLinkEntries) return nullptr;
+        return &linkNames[ref];
+    }
 };
 
 extern MapData map;
 
 // The element of every layer that holds column x, row y (both from 1).
-inline int32_t locationIndex(int32_t x, int32_t y) { return (y - 1) * int32_t{map.width} + x; }
+inline int32_t locationIndex(const MapData& doc, int32_t x, int32_t y) { return (y - 1) * int32_t{doc.width} + x; }
+inline int32_t locationIndex(int32_t x, int32_t y) { return locationIndex(map, x, y); }
 
 // Obtains the eight layers and the note and link tables from the DOS heap
 // for the capacities in `map` (giving back any it obtained before) and sets

@@ -5,21 +5,13 @@
 
 #include "dos/files.h"
 #include "dos/types.h"
-#include "gui/message_box.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
-#include "picker/pick_file.h"
-#include "render/geometry.h"
-#include "render/view_state.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
-
-bool loadFailed = false;
-bool reportOversize = true;
 
 namespace {
 
@@ -27,7 +19,7 @@ constexpr uint16_t kFirstBigNoteRef = 32000;
 constexpr uint8_t kLastTile = 100;
 
 // What a look at the file's size and counts found, before anything is read
-// into the map.
+// into the m.
 enum class Survey : uint8_t { Readable, TooLarge, TooManyLinks, TooManyNotes, NoLocations, EndsEarly, NegativeNotes };
 
 struct Counts {
@@ -48,29 +40,29 @@ bool readAt(dos::ByteFile& file, uint32_t pos, void* to, uint32_t n) {
 // Checks, in the order the loader meets them, that the file's counts fit the
 // capacities and that the file is long enough for the fixed part they give.
 // Only reads; the map is left alone.
-Survey survey(dos::ByteFile& file, Counts& counts) {
+Survey survey(const MapData& m, dos::ByteFile& file, Counts& counts) {
     const uint64_t size = file.size();
     uint8_t head[4];
     if (!readAt(file, 0, head, 4)) return Survey::EndsEarly;
     counts.width = word(head);
     counts.height = word(head + 2);
     const uint64_t n = static_cast<uint64_t>(counts.width) * counts.height;
-    const bool tables = map.tile && map.foreground && map.modifier && map.roads && map.rivers && map.borders &&
-                        map.linkRef && map.noteRef && map.notes && map.linkNames;
-    if (n > map.maxLocations || !tables) return Survey::TooLarge;
+    const bool tables = m.tile && m.foreground && m.modifier && m.roads && m.rivers && m.borders &&
+                        m.linkRef && m.noteRef && m.notes && m.linkNames;
+    if (n > m.maxLocations || !tables) return Survey::TooLarge;
     if (n == 0) return Survey::NoLocations;
 
     const uint64_t linkCountAt = kMapHeaderBytes + 4 * n;
     uint8_t links = 0;
     if (size < linkCountAt + 1 || !readAt(file, static_cast<uint32_t>(linkCountAt), &links, 1)) return Survey::EndsEarly;
-    if (links > map.maxLinkEntries) return Survey::TooManyLinks;
+    if (links > m.maxLinkEntries) return Survey::TooManyLinks;
 
     const uint64_t noteCountAt = linkCountAt + 1 + 8 * uint64_t{links} + 2 * n;
     uint8_t count[2];
     if (size < noteCountAt + 2 || !readAt(file, static_cast<uint32_t>(noteCountAt), count, 2)) return Survey::EndsEarly;
     const auto notes = static_cast<int16_t>(word(count));
     if (notes < 0) return Survey::NegativeNotes;
-    if (notes > map.maxNoteEntries) return Survey::TooManyNotes;
+    if (notes > m.maxNoteEntries) return Survey::TooManyNotes;
 
     const uint64_t fixedEnd = noteCountAt + 2 + 60 * static_cast<uint64_t>(notes) + 4 * n;
     return size < fixedEnd ? Survey::EndsEarly : Survey::Readable;
@@ -124,86 +116,95 @@ std::string baseName(std::string name) {
     return cutAtDot(name);
 }
 
-// A refusal that leaves every field as it was read so far and no map loaded.
-void reject(const std::string& message) {
-    if (!message.empty()) ShowError(message);
-    loadFailed = true;
-    map.mapName.clear();
-}
+// What a read says and how it ends.
+struct Reading {
+    MapData& m;
+    MapReadResult result;
+
+    void say(const std::string& message) { result.messages.push_back(message); }
+    // A refusal that leaves every field as it was read so far and no map loaded.
+    void reject(const std::string& message) {
+        if (!message.empty()) say(message);
+        result.outcome = MapReadOutcome::Refused;
+        m.mapName.clear();
+    }
+    bool refused() const { return result.outcome == MapReadOutcome::Refused; }
+};
 
 std::string damaged(const std::string& fileName, const std::string& what) {
-    return "The map file " + fileName + " " + what + kBreakLine + "It is damaged and has not been loaded";
+    return "The map file " + fileName + " " + what + kMessageBreak + "It is damaged and has not been loaded";
 }
 
-// The fixed part, from the start, into the map and the view. The survey has
+// The fixed part, from the start, into the m. The survey has
 // made sure the file is long enough and the counts fit; false when a read
 // comes up short all the same (the file changed under us) or a count check
-// refuses the map.
-bool readFixedPart(dos::ByteFile& file, uint32_t& n) {
+// refuses the m.
+bool readFixedPart(Reading& r, dos::ByteFile& file, uint32_t& n) {
+    MapData& m = r.m;
     uint8_t head[4];
     if (!readAt(file, 0, head, 4)) return false;
-    map.width = word(head);
-    map.height = word(head + 2);
-    n = static_cast<uint32_t>(map.width) * map.height;
+    m.width = word(head);
+    m.height = word(head + 2);
+    n = static_cast<uint32_t>(m.width) * m.height;
 
     uint8_t b[3];
-    if (!readExactly(file, &view.gridKind, 1)) return false;
+    if (!readExactly(file, &m.gridKind, 1)) return false;
     for (int d = North; d <= West; ++d)
-        if (!readString(file, map.edgeLinks[d])) return false;
+        if (!readString(file, m.edgeLinks[d])) return false;
     if (!readExactly(file, b, 3)) return false;
-    map.editorFlag = b[0];
-    map.leftTile = b[1];
-    map.rightTile = b[2];
+    m.editorFlag = b[0];
+    m.leftTile = b[1];
+    m.rightTile = b[2];
     static_assert(sizeof(TileKey) == kKeyBytes);
-    if (!readExactly(file, map.tileKey.data(), kKeyBytes)) return false;
-    for (TileDefinition& t : map.tileKey) clampLength(t.name);
+    if (!readExactly(file, m.tileKey.data(), kKeyBytes)) return false;
+    for (TileDefinition& t : m.tileKey) clampLength(t.name);
 
-    if (!readExactly(file, map.tile + 1, n) || !readExactly(file, map.foreground + 1, n) ||
-        !readWords(file, map.linkRef + 1, n))
+    if (!readExactly(file, m.tile + 1, n) || !readExactly(file, m.foreground + 1, n) ||
+        !readWords(file, m.linkRef + 1, n))
         return false;
 
     // The counts are checked before they are kept, so that the map's counts
     // always fit its tables.
     uint8_t links = 0;
     if (!readExactly(file, &links, 1)) return false;
-    if (links > map.maxLinkEntries) {
-        reject("This map has too many links. Rerun the programme with the /L option set to at least " +
+    if (links > m.maxLinkEntries) {
+        r.reject("This map has too many links. Rerun the programme with the /L option set to at least " +
                std::to_string(links));
         return false;
     }
-    map.linkCount = links;
-    if (!readBlock(file, map.linkNames + 1, links)) return false;
+    m.linkCount = links;
+    if (!readBlock(file, m.linkNames + 1, links)) return false;
 
     uint8_t count[2];
-    if (!readWords(file, map.noteRef + 1, n) || !readExactly(file, count, 2)) return false;
+    if (!readWords(file, m.noteRef + 1, n) || !readExactly(file, count, 2)) return false;
     const auto notes = static_cast<int16_t>(word(count));
-    if (notes > map.maxNoteEntries) {
-        reject("This map has too many notes. Rerun the programme with the /N option set to at least " +
+    if (notes > m.maxNoteEntries) {
+        r.reject("This map has too many notes. Rerun the programme with the /N option set to at least " +
                std::to_string(notes));
         return false;
     }
     if (notes < 0) return false;
-    map.noteCount = notes;
-    if (!readBlock(file, map.notes + 1, static_cast<uint32_t>(notes))) return false;
+    m.noteCount = notes;
+    if (!readBlock(file, m.notes + 1, static_cast<uint32_t>(notes))) return false;
 
-    return readExactly(file, map.roads + 1, n) && readExactly(file, map.rivers + 1, n) &&
-           readExactly(file, map.borders + 1, n) && readExactly(file, map.modifier + 1, n);
+    return readExactly(file, m.roads + 1, n) && readExactly(file, m.rivers + 1, n) &&
+           readExactly(file, m.borders + 1, n) && readExactly(file, m.modifier + 1, n);
 }
 
 // The optional tail: each field the file holds in full, the rest defaults.
-void readTail(dos::ByteFile& file, const std::string& fileName) {
+void readTail(MapData& m, dos::ByteFile& file, const std::string& fileName) {
     bool present = true;
     auto field = [&](void* to, uint32_t size) { return present = present && readExactly(file, to, size); };
     uint8_t buf[256];
 
-    if (field(&map.edgeLinks[Out], 9))
-        clampLength(map.edgeLinks[Out]);
+    if (field(&m.edgeLinks[Out], 9))
+        clampLength(m.edgeLinks[Out]);
     else
-        map.edgeLinks[Out] = PString<8>{};
-    view.labelOffsetX = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.labelOffsetY = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.northDirection = field(buf, 1) ? buf[0] : 1;
-    std::string* names[3] = {&map.keyFileName, &map.fillLibraryName, &map.foregroundLibraryName};
+        m.edgeLinks[Out] = PString<8>{};
+    m.labelOffsetX = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
+    m.labelOffsetY = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
+    m.northDirection = field(buf, 1) ? buf[0] : 1;
+    std::string* names[3] = {&m.keyFileName, &m.fillLibraryName, &m.foregroundLibraryName};
     for (std::string* name : names) {
         std::string value;
         present = present && readLongString(file, value);
@@ -212,102 +213,100 @@ void readTail(dos::ByteFile& file, const std::string& fileName) {
     PString<30> text;
     if (field(&text, 31)) {
         clampLength(text);
-        map.title = text.str();
+        m.title = text.str();
     } else {
-        map.title = baseName(fileName).substr(0, 30);
+        m.title = baseName(fileName).substr(0, 30);
     }
     if (field(&text, 31)) {
         clampLength(text);
-        map.caption = text.str();
+        m.caption = text.str();
     } else {
-        map.caption = "Undefined";
+        m.caption = "Undefined";
     }
-    view.roadWidth = field(buf, 1) ? buf[0] : 1;
-    view.riverWidth = field(buf, 1) ? buf[0] : 1;
-    map.bigNoteCount = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
-    view.defaultTile = field(buf, 1) ? buf[0] : 0;
+    m.roadWidth = field(buf, 1) ? buf[0] : 1;
+    m.riverWidth = field(buf, 1) ? buf[0] : 1;
+    m.bigNoteCount = field(buf, 2) ? static_cast<int16_t>(word(buf)) : 0;
+    m.defaultTile = field(buf, 1) ? buf[0] : 0;
 }
 
-void applyPreferences() {
-    if (bigNotesPreference) view.bigNotesOn = bigNotesPreference == 1;
-    if (roadWidthPreference) view.roadWidth = roadWidthPreference == 1 ? 3 : 1;
-    if (riverWidthPreference) view.riverWidth = riverWidthPreference == 1 ? 3 : 1;
-    if (monoPreference) view.monoMode = monoPreference == 1;
-}
 
 // References to notes and links the map does not have are dropped, and so
 // are tile numbers the key has no entry for, so that every reader of the
 // map can index its tables with what it finds in the layers.
-void checkReferences(uint32_t n) {
+void checkReferences(MapData& m, uint32_t n) {
     for (uint32_t i = 1; i <= n; ++i) {
-        uint16_t& note = map.noteRef[i];
+        uint16_t& note = m.noteRef[i];
         if (note != 0 && note < kFirstBigNoteRef &&
-            (note > map.noteCount || map.notes[note].length == 0))
+            (note > m.noteCount || m.notes[note].length == 0))
             note = 0;
-        if (map.linkRef[i] > map.linkCount) map.linkRef[i] = 0;
-        if (map.tile[i] > kLastTile) map.tile[i] = 0;
+        if (m.linkRef[i] > m.linkCount) m.linkRef[i] = 0;
+        if (m.tile[i] > kLastTile) m.tile[i] = 0;
     }
-    if (view.defaultTile > kLastTile) view.defaultTile = 0;
+    if (m.defaultTile > kLastTile) m.defaultTile = 0;
 }
 
-void loadKeyAndLibraries() {
-    if (map.keyFileName != "DEFAULT") loadKeyFileSearching(map.keyFileName);
+void loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
+    if (m.keyFileName != "DEFAULT") loadKeyFileSearching(m, m.keyFileName, progress);
     if (!keyLoadedForeground) {
-        if (map.foregroundLibraryName != "DEFAULT")
-            loadForegroundSearching(map.foregroundLibraryName);
+        if (m.foregroundLibraryName != "DEFAULT")
+            loadForegroundSearching(m, m.foregroundLibraryName, progress);
         else
-            installBuiltInSymbols();
+            installBuiltInSymbols(m);
     }
     if (!keyLoadedFill) {
-        if (map.fillLibraryName != "DEFAULT")
-            loadFillSearching(map.fillLibraryName);
+        if (m.fillLibraryName != "DEFAULT")
+            loadFillSearching(m, m.fillLibraryName, progress);
         else
-            installBuiltInFillPatterns();
+            installBuiltInFillPatterns(m);
     }
 }
 
 }  // namespace
 
-void loadMap(const std::string& name) {
+MapReadResult readMap(MapData& m, const std::string& name, bool reportOversize, const ReadProgress& progress) {
     const std::string fileName = name.substr(0, 255);
     keyLoadedForeground = false;
     keyLoadedFill = false;
-    loadFailed = false;
-    map.changed = false;
+    m.changed = false;
+    Reading r{m, {}};
 
     dos::ByteFile file;
     const int opened = file.open(fileName);
     if (opened == dos::kFileNotFound || opened == dos::kPathNotFound) {
-        ShowError("Unable to load file " + fileName + " File does not exist");
-        return;
+        r.say("Unable to load file " + fileName + " File does not exist");
+        r.result.outcome = MapReadOutcome::Missing;
+        return r.result;
     }
-    if (opened != dos::kOk) return;
+    if (opened != dos::kOk) {
+        r.result.outcome = MapReadOutcome::NotOpened;
+        return r.result;
+    }
 
     Counts counts;
-    switch (survey(file, counts)) {
+    switch (survey(m, file, counts)) {
     case Survey::TooLarge:
-        map.width = counts.width;
-        map.height = counts.height;
+        m.width = counts.width;
+        m.height = counts.height;
         file.close();
-        reject(reportOversize ? "This file is too large to fit the system" : "");
-        return;
+        r.reject(reportOversize ? "This file is too large to fit the system" : "");
+        return r.result;
     // A file that cannot be a map is refused before anything of it is
     // read into the map, so that the map shown before stays whole.
     case Survey::NoLocations:
         file.close();
-        ShowError(damaged(fileName, "has no locations"));
-        loadFailed = true;
-        return;
+        r.say(damaged(fileName, "has no locations"));
+        r.result.outcome = MapReadOutcome::Refused;
+        return r.result;
     case Survey::EndsEarly:
         file.close();
-        ShowError(damaged(fileName, "ends too soon"));
-        loadFailed = true;
-        return;
+        r.say(damaged(fileName, "ends too soon"));
+        r.result.outcome = MapReadOutcome::Refused;
+        return r.result;
     case Survey::NegativeNotes:
         file.close();
-        ShowError(damaged(fileName, "has a negative note count"));
-        loadFailed = true;
-        return;
+        r.say(damaged(fileName, "has a negative note count"));
+        r.result.outcome = MapReadOutcome::Refused;
+        return r.result;
     case Survey::Readable:
     case Survey::TooManyLinks:
     case Survey::TooManyNotes:
@@ -315,55 +314,30 @@ void loadMap(const std::string& name) {
     }
 
     uint32_t n = 0;
-    if (!readFixedPart(file, n)) {
-        if (!loadFailed) {
+    if (!readFixedPart(r, file, n)) {
+        if (!r.refused()) {
             // The file changed since the survey: what was read is not a map.
-            map.width = map.height = 0;
-            map.linkCount = 0;
-            map.noteCount = 0;
-            reject(damaged(fileName, "could not be read"));
+            m.width = m.height = 0;
+            m.linkCount = 0;
+            m.noteCount = 0;
+            r.reject(damaged(fileName, "could not be read"));
         }
-        return;
+        return r.result;
     }
-    readTail(file, fileName);
+    readTail(m, file, fileName);
 
-    if (map.bigNoteCount != 0) {
-        bigNotesAvailable = fileExists(cutAtDot(fileName) + ".kon");
-        if (!bigNotesAvailable) ShowError("The .KON file cannot be found. Big notes are disabled");
+    if (m.bigNoteCount != 0) {
+        m.bigNotesAvailable = fileExists(cutAtDot(fileName) + ".kon");
+        if (!m.bigNotesAvailable) r.say("The .KON file cannot be found. Big notes are disabled");
     }
-    applyPreferences();
-    const bool notesOn = notesPreference != 2;
-    checkReferences(n);
-    map.mapName = cutAtDot(fileName);
-
+    checkReferences(m, n);
+    m.mapName = cutAtDot(fileName);
     file.close();
-    fitMagnification();
-    reportOversize = true;
-    view.notesOn = notesOn;
-    map.changed = false;
+    m.changed = false;
 
-    loadKeyAndLibraries();
-    map.changed = false;
-}
-
-void loadFileAction() {
-    std::string name;
-    int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
-    PickFile(name, "*.kom", status);
-    if (status != 0) return;
-    loadChosenMap(name);
-}
-
-void loadChosenMap(const std::string& chosen) {
-    ShowPleaseWait("Loading_data");
-    loadMap(cutAtDot(chosen) + ".kom");
-    RemoveBox();
-}
-
-void resetMapLoader() {
-    loadFailed = false;
-    reportOversize = true;
+    loadKeyAndLibraries(m, progress);
+    m.changed = false;
+    return r.result;
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
-// Reading a map file (".kom") into MapData and the view's display values,
-// and the "Load File" menu action.
+// Reading a map file (".kom") into a map document. The reader shows nothing
+// and decides nothing: what it found, and the messages the program is to
+// show for it, come back as a value.
 //
 // The file is a binary image of the editor's tables, little-endian, with no
 // header. Its fixed part (N = width x height, L links, T notes):
@@ -26,41 +27,53 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "mapdata/map_data.h"
+#include "mapdata/read_progress.h"
 
 namespace kv {
-
-// Set when the last loadMap refused its file; cleared at the start of each.
-extern bool loadFailed;
-// When set, a map too large for the capacities is reported with a message.
-// Link jumps clear it before loading; every completed load sets it.
-extern bool reportOversize;
 
 // Bytes of the fixed part's header: everything before the tile layer.
 inline constexpr uint32_t kMapHeaderBytes = 2064;
 // Bytes of a complete tail.
 inline constexpr uint32_t kMapTailBytes = 849;
 
-// Loads the map file `fileName` (its full name, extension included). The
-// outcome is in map.mapName (empty = no map loaded) and loadFailed:
-//   loaded                       mapName = fileName cut before its first "."
-//   file missing                 message; the previous map stays
-//   cannot be opened otherwise   no message; the previous map stays
+// Splits a message into the two lines the program shows it on.
+inline constexpr char kMessageBreak = static_cast<char>(254);
+
+// What reading a map file came to:
+//   Loaded     the map is in the document: mapName = fileName cut before its
+//              first "."
+//   Missing    no such file; the previous map stays
+//   NotOpened  the file cannot be opened otherwise; the previous map stays
+//   Refused    the file is no map the document can hold; see readMap
+enum class MapReadOutcome : uint8_t { Loaded, Missing, NotOpened, Refused };
+
+struct MapReadResult {
+    MapReadOutcome outcome = MapReadOutcome::Loaded;
+    // The messages for the user, in order, each with kMessageBreak where it
+    // is split in two lines (a message without one is split by the box).
+    std::vector<std::string> messages;
+
+    bool loaded() const { return outcome == MapReadOutcome::Loaded; }
+};
+
+// Reads the map file `fileName` (its full name, extension included) into
+// `into`, with its key file, libraries and big-notes file. The outcome:
+//   loaded                       the map (and a message when its big notes
+//                                cannot be found)
+//   file missing                 a message
+//   cannot be opened otherwise   nothing said
 //   too large, too many links or notes
-//                                message; loadFailed; mapName empty, the
+//                                Refused with a message (a too-large one only
+//                                when `reportOversize`); mapName empty, the
 //                                fields read so far overwritten
 //   no locations, ends inside its fixed part, negative note count
-//                                message; loadFailed; the previous map stays
+//                                Refused with a message; the document is
 //                                untouched (nothing is read into it)
-void loadMap(const std::string& fileName);
-
-// The "Load File" menu action: pick a map file and load it. A map is
-// loaded afterwards when map.mapName is not empty.
-void loadFileAction();
-// The end of "Load File" once a name is chosen: the name is cut at its first
-// "." and the ".kom" file of that name loaded under "Loading_data".
-void loadChosenMap(const std::string& chosen);
-
-// Program start: the loader's flags as they start.
-void resetMapLoader();
+// `progress` hears of the key and library reads as they happen.
+MapReadResult readMap(MapData& into, const std::string& fileName, bool reportOversize,
+                      const ReadProgress& progress = {});
 
 }  // namespace kv

@@ -8,9 +8,9 @@
 #include "dos/dos.h"
 #include "dos/heap.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "picker/file_list.h"
 #include "picker/list_window.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "mapdata/map_data.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 
@@ -33,7 +33,7 @@ bool shifted(uint8_t kind, int32_t number) {
 bool hexagonRows(uint8_t kind) { return kind == 2 || kind == 4; }
 bool hexagonColumns(uint8_t kind) { return kind == 3 || kind == 5; }
 
-void laySquare(int16_t c, int16_t m, int16_t u, int16_t v) {
+void laySquare(LocationShape& shape, int16_t c, int16_t m, int16_t u, int16_t v) {
     const int16_t left = add16(kGridLeft, mul16(mul16(10, c), u));
     const int16_t right = add16(kGridLeft, mul16(mul16(10, c), add16(u, 1)));
     const int16_t top = add16(kGridTop, mul16(mul16(10, m), v));
@@ -46,7 +46,7 @@ void laySquare(int16_t c, int16_t m, int16_t u, int16_t v) {
     shape.centre = midpoint(shape.corners[0], shape.corners[2]);
 }
 
-void layHexagonInRow(int16_t c, int16_t m, int16_t u, int16_t v, bool indented) {
+void layHexagonInRow(LocationShape& shape, int16_t c, int16_t m, int16_t u, int16_t v, bool indented) {
     const int16_t s = indented ? mul16(5, c) : int16_t{0};
     const int16_t x0 = add16(add16(kGridLeft, mul16(mul16(10, c), u)), s);
     const int16_t top = add16(kGridTop, mul16(mul16(7, m), v));
@@ -62,7 +62,7 @@ void layHexagonInRow(int16_t c, int16_t m, int16_t u, int16_t v, bool indented) 
     shape.centre = midpoint(shape.corners[0], shape.corners[3]);
 }
 
-void layHexagonInColumn(int16_t c, int16_t m, int16_t u, int16_t v, bool dropped) {
+void layHexagonInColumn(LocationShape& shape, int16_t c, int16_t m, int16_t u, int16_t v, bool dropped) {
     const int16_t t = dropped ? mul16(5, m) : int16_t{0};
     const int16_t x0 = add16(kGridLeft, mul16(mul16(10, c), u));
     const int16_t y0 = add16(add16(kGridTop, mul16(mul16(10, m), v)), t);
@@ -78,9 +78,17 @@ void layHexagonInColumn(int16_t c, int16_t m, int16_t u, int16_t v, bool dropped
     shape.centre = midpoint(shape.corners[0], shape.corners[3]);
 }
 
-// The map's size as the origin clamp compares it.
-int32_t mapWidth() { return map.width; }
-int32_t mapHeight() { return map.height; }
+// The edge midpoints and the bounding box, from the corners.
+void finishShape(LocationShape& shape) {
+    const int n = std::clamp<int>(shape.cornerCount, 0, 6);
+    shape.topLeft = shape.bottomRight = shape.corners[0];
+    for (int k = 0; k < n; ++k) {
+        const ScreenPoint p = shape.corners[k];
+        shape.edgeMidpoints[k] = midpoint(p, shape.corners[k + 1 < n ? k + 1 : 0]);
+        shape.topLeft = {std::min(shape.topLeft.x, p.x), std::min(shape.topLeft.y, p.y)};
+        shape.bottomRight = {std::max(shape.bottomRight.x, p.x), std::max(shape.bottomRight.y, p.y)};
+    }
+}
 
 // Pulls an origin back while the view would show empty space past the map's
 // end, never below 1: the first origin at which origin + visible <= size + 1.
@@ -91,31 +99,35 @@ uint16_t clampOrigin(uint16_t origin, int16_t visible, int32_t size) {
 
 }  // namespace
 
-int16_t mapAreaRight() { return static_cast<int16_t>(graph::GetMaxX() - view.panelWidth); }
+int16_t mapAreaRight(const ViewState& view) { return static_cast<int16_t>(graph::GetMaxX() - view.panelWidth); }
 int16_t mapAreaBottom() { return static_cast<int16_t>(graph::GetMaxY() - kMessageLineHeight); }
 
-uint8_t effectiveGridKind() {
-    return (view.gridKind >= 1 && view.gridKind <= 5) ? view.gridKind : uint8_t{1};
+uint8_t effectiveGridKind(const MapData& map) {
+    return (map.gridKind >= 1 && map.gridKind <= 5) ? map.gridKind : uint8_t{1};
 }
 
-void computeLocationShape(int16_t column, int16_t row) {
-    const int16_t c = mul16(view.magnificationX, columnScale());
-    const int16_t m = view.magnificationY;
-    const int16_t u = static_cast<int16_t>(column - view.originColumn);
-    const int16_t v = static_cast<int16_t>(row - view.originRow);
-    const uint8_t kind = effectiveGridKind();
-    if (hexagonRows(kind))
-        layHexagonInRow(c, m, u, v, shifted(kind, row));
-    else if (hexagonColumns(kind))
-        layHexagonInColumn(c, m, u, v, shifted(kind, column));
+GridLayout::GridLayout(const MapData& map, const ViewState& view)
+    : kind_(effectiveGridKind(map)),
+      c_(mul16(view.magnificationX, columnScale())),
+      m_(view.magnificationY),
+      originColumn_(view.originColumn),
+      originRow_(view.originRow) {}
+
+LocationShape GridLayout::shape(int16_t column, int16_t row) const {
+    const int16_t u = static_cast<int16_t>(column - originColumn_);
+    const int16_t v = static_cast<int16_t>(row - originRow_);
+    LocationShape shape;
+    if (kv::hexagonRows(kind_))
+        layHexagonInRow(shape, c_, m_, u, v, shifted(kind_, row));
+    else if (kv::hexagonColumns(kind_))
+        layHexagonInColumn(shape, c_, m_, u, v, shifted(kind_, column));
     else
-        laySquare(c, m, u, v);
+        laySquare(shape, c_, m_, u, v);
+    finishShape(shape);
+    return shape;
 }
 
-void computeEdgeMidpoints() {
-    const int n = std::clamp<int>(shape.cornerCount, 0, 6);
-    for (int k = 0; k < n; ++k) shape.edgeMidpoints[k] = midpoint(shape.corners[k], shape.corners[k + 1 < n ? k + 1 : 0]);
-}
+LocationShape locationShape(int16_t column, int16_t row) { return GridLayout(map, view).shape(column, row); }
 
 MapLocation locationAt(int16_t x, int16_t y) {
     // Nothing has been fitted yet, so there is no grid to divide by.
@@ -123,7 +135,7 @@ MapLocation locationAt(int16_t x, int16_t y) {
     const int32_t c = int32_t{view.magnificationX} * columnScale();
     const int32_t m = view.magnificationY;
     const int32_t dx = int32_t{x} - kGridLeft, dy = int32_t{y} - kGridTop;
-    const uint8_t kind = effectiveGridKind();
+    const uint8_t kind = effectiveGridKind(map);
     int32_t u = 0, v = 0;
     if (hexagonRows(kind)) {
         v = dy / (7 * m);
@@ -148,45 +160,46 @@ MapLocation pickLocation(PointerPolled polled) {
     return locationAt(pointer.x, pointer.y);
 }
 
-void layOutView() {
+void layOutView(const MapData& map, ViewState& view) {
+    const int32_t mapWidth = map.width, mapHeight = map.height;
     // A magnification of 0 means no map has been fitted; lay out as at 1
     // rather than divide by it.
     const int16_t mx = std::max<int16_t>(view.magnificationX, 1);
     const int16_t my = std::max<int16_t>(view.magnificationY, 1);
-    view.visibleColumns = static_cast<int16_t>(mapAreaRight() / mul16(11, mx));
+    view.visibleColumns = static_cast<int16_t>(mapAreaRight(view) / mul16(11, mx));
     if (columnScale() == 2) view.visibleColumns = static_cast<int16_t>(view.visibleColumns / 2);
-    const int16_t rowPitch = hexagonRows(effectiveGridKind()) ? mul16(8, my) : mul16(11, my);
+    const int16_t rowPitch = hexagonRows(effectiveGridKind(map)) ? mul16(8, my) : mul16(11, my);
     view.visibleRows = static_cast<int16_t>(mapAreaBottom() / rowPitch);
 
     if (view.originColumn == 0) view.originColumn = 1;
     if (view.originRow == 0) view.originRow = 1;
-    view.originColumn = clampOrigin(view.originColumn, view.visibleColumns, mapWidth());
-    view.originRow = clampOrigin(view.originRow, view.visibleRows, mapHeight());
+    view.originColumn = clampOrigin(view.originColumn, view.visibleColumns, mapWidth);
+    view.originRow = clampOrigin(view.originRow, view.visibleRows, mapHeight);
 
-    if (view.visibleColumns > mapWidth()) view.visibleColumns = static_cast<int16_t>(mapWidth());
-    if (view.visibleRows > mapHeight()) view.visibleRows = static_cast<int16_t>(mapHeight());
+    if (view.visibleColumns > mapWidth) view.visibleColumns = static_cast<int16_t>(mapWidth);
+    if (view.visibleRows > mapHeight) view.visibleRows = static_cast<int16_t>(mapHeight);
 }
 
-void recordVisibleRange() {
+void recordVisibleRange(ViewState& view) {
     view.firstVisibleColumn = static_cast<int16_t>(view.originColumn);
     view.lastVisibleColumn = static_cast<int16_t>(view.originColumn + view.visibleColumns - 1);
     view.firstVisibleRow = static_cast<int16_t>(view.originRow);
     view.lastVisibleRow = static_cast<int16_t>(view.originRow + view.visibleRows - 1);
 }
 
-void fitMagnification() {
-    const int32_t w = mapAreaRight(), h = mapAreaBottom();
-    const int32_t width = mapWidth(), height = mapHeight();
+void fitMagnification(const MapData& map, ViewState& view) {
+    const int32_t w = mapAreaRight(view), h = mapAreaBottom();
+    const int32_t width = map.width, height = map.height;
     view.originColumn = view.originRow = 1;
     // A stored kind outside 1..5 opens at magnification 2 without a fit.
-    if (view.gridKind < 1 || view.gridKind > 5) {
+    if (map.gridKind < 1 || map.gridKind > 5) {
         view.magnificationX = view.magnificationY = 2;
         return;
     }
     // The fit starts at 10 and never goes below 2: a map too large for the
     // screen at 2 opens at 2 and is scrolled.
     int32_t mx = 10, my = 10;
-    if (hexagonColumns(view.gridKind)) {
+    if (hexagonColumns(map.gridKind)) {
         while (11 * width * mx > w && mx > 2) --mx;
         while (11 * height * my + 5 * my > h && my > 2) --my;
     } else {

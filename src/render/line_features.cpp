@@ -12,12 +12,10 @@ constexpr int16_t add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + 
 
 ScreenPoint offset(ScreenPoint p, int16_t dx, int16_t dy) { return {add16(p.x, dx), add16(p.y, dy)}; }
 
-bool squareGrid() { return effectiveGridKind() == 1; }
-
-// The point road or river direction k runs to in the shape laid out last
-// (edge midpoints computed), or false when direction k names nothing here.
-bool directionTarget(int k, ScreenPoint& target) {
-    if (squareGrid()) {
+// The point road or river direction k runs to in `shape`, or false when
+// direction k names nothing on this grid.
+bool directionTarget(bool squareGrid, const LocationShape& shape, int k, ScreenPoint& target) {
+    if (squareGrid) {
         // Directions 4..7 are the diagonals to corners 1, 2, 3 and 0.
         if (k < 4)
             target = shape.edgeMidpoints[k];
@@ -34,11 +32,11 @@ void setThickness(uint16_t thickness) { graph::SetLineStyle(graph::SolidLn, 0, t
 
 }  // namespace
 
-void drawRivers(int16_t column, int16_t row, ScreenPoint anchor) {
-    const uint8_t bits = map.rivers[locationIndex(column, row)];
+void drawRivers(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape) {
+    const uint8_t bits = map.rivers[locationIndex(map, column, row)];
     if (bits == 0) return;
     uint16_t thickness = graph::NormWidth;
-    if (view.riverWidth == 3) {
+    if (map.riverWidth == 3) {
         thickness = graph::ThickWidth;
         setThickness(thickness);
     }
@@ -50,11 +48,11 @@ void drawRivers(int16_t column, int16_t row, ScreenPoint anchor) {
         setThickness(thickness);
         dy = 3;
     }
-    computeEdgeMidpoints();
-    const ScreenPoint from = offset(anchor, dx, dy);
+    const bool squares = effectiveGridKind(map) == 1;
+    const ScreenPoint from = offset(shape.centre, dx, dy);
     for (int k = 0; k < 8; ++k) {
         ScreenPoint target;
-        if ((bits & (1u << k)) == 0 || !directionTarget(k, target)) continue;
+        if ((bits & (1u << k)) == 0 || !directionTarget(squares, shape, k, target)) continue;
         setThickness(thickness);
         const ScreenPoint to = offset(target, dx, dy);
         graph::MoveTo(from.x, from.y);
@@ -64,20 +62,20 @@ void drawRivers(int16_t column, int16_t row, ScreenPoint anchor) {
     graph::SetColor(entryColour);
 }
 
-void drawRoads(int16_t column, int16_t row, ScreenPoint anchor) {
-    const uint8_t bits = map.roads[locationIndex(column, row)];
+void drawRoads(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape) {
+    const uint8_t bits = map.roads[locationIndex(map, column, row)];
     if (bits == 0) return;
     // Set even when thin: roads are solid whatever style was left behind.
-    const bool thick = view.roadWidth == 3 || view.magnificationX > 3;
+    const bool thick = map.roadWidth == 3 || view.magnificationX > 3;
     setThickness(thick ? graph::ThickWidth : graph::NormWidth);
     const uint16_t entryColour = graph::GetColor();
     graph::SetColor(kRoadColour);
-    computeLocationShape(column, row);
-    computeEdgeMidpoints();
+    const bool squares = effectiveGridKind(map) == 1;
+    const ScreenPoint anchor = shape.centre;
     const ScreenPoint from = offset(anchor, -1, -1);
     for (int k = 0; k < 8; ++k) {
         ScreenPoint target;
-        if ((bits & (1u << k)) == 0 || !directionTarget(k, target)) continue;
+        if ((bits & (1u << k)) == 0 || !directionTarget(squares, shape, k, target)) continue;
         const ScreenPoint to = offset(target, -1, -1);
         graph::MoveTo(anchor.x, anchor.y);
         graph::Line(from.x, from.y, to.x, to.y);
@@ -86,19 +84,27 @@ void drawRoads(int16_t column, int16_t row, ScreenPoint anchor) {
     graph::SetColor(entryColour);
 }
 
-void drawBorders(int16_t column, int16_t row) {
+void drawBorders(const MapData& map, int16_t column, int16_t row, const LocationShape& shape) {
     graph::SetColor(graph::GetMaxColor());
-    const uint8_t bits = map.borders[locationIndex(column, row)];
+    const uint8_t bits = map.borders[locationIndex(map, column, row)];
     if (bits == 0) return;
-    computeLocationShape(column, row);
     setThickness(graph::ThickWidth);
-    const int edges = squareGrid() ? 4 : 6;
+    const int edges = effectiveGridKind(map) == 1 ? 4 : 6;
     for (int k = 0; k < edges; ++k) {
         if ((bits & (1u << k)) == 0) continue;
         const ScreenPoint a = shape.corners[k], b = shape.corners[(k + 1) % edges];
         graph::Line(a.x, a.y, b.x, b.y);
     }
     setThickness(graph::NormWidth);
+}
+
+void drawBorders(int16_t column, int16_t row) {
+    // Laid out only when there is something to draw: most locations have no borders.
+    if (map.borders[locationIndex(column, row)] == 0) {
+        graph::SetColor(graph::GetMaxColor());
+        return;
+    }
+    drawBorders(map, column, row, locationShape(column, row));
 }
 
 }  // namespace kv

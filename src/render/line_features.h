@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "mapdata/map_data.h"
 #include "render/view_state.h"
 
 namespace kv {
@@ -16,20 +17,28 @@ namespace kv {
 inline constexpr int kRoadColour = 6;     // Brown
 inline constexpr int kRiverColour = 11;   // Bright_Cyan
 
-// Draws the location's rivers from `anchor` (its centre), in colour 11,
-// offset (+1, +1), or (+1, +3) above magnification 3. Uses the shape the
-// caller has just laid out for this location. Leaves a solid line of
-// thickness 1 and the entry colour.
-void drawRivers(int16_t column, int16_t row, ScreenPoint anchor);
+// Each takes the location's `shape` as the grid lays it out and reads the
+// line layers and widths of `map` and the magnification of `view`.
 
-// Draws the location's roads from `anchor`, in colour 6, offset (-1, -1).
-// Lays the location out itself. Leaves a solid line of thickness 1 and the
-// entry colour.
-void drawRoads(int16_t column, int16_t row, ScreenPoint anchor);
+// Draws the location's rivers from its centre, in colour 11, offset (+1, +1),
+// or (+1, +3) above magnification 3. Leaves a solid line of thickness 1 and
+// the entry colour.
+void drawRivers(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape);
+inline void drawRivers(int16_t column, int16_t row, const LocationShape& shape) {
+    drawRivers(map, view, column, row, shape);
+}
 
-// Draws the location's borders, thick, in GetMaxColor; lays the location out
-// itself. Leaves a solid line of thickness 1 and the colour at GetMaxColor,
-// even when the location has no borders.
-void drawBorders(int16_t column, int16_t row);
+// Draws the location's roads from its centre, in colour 6, offset (-1, -1).
+// Leaves a solid line of thickness 1 and the entry colour.
+void drawRoads(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape);
+inline void drawRoads(int16_t column, int16_t row, const LocationShape& shape) {
+    drawRoads(map, view, column, row, shape);
+}
+
+// Draws the location's borders, thick, in GetMaxColor. Leaves a solid line
+// of thickness 1 and the colour at GetMaxColor, even when the location has
+// no borders.
+void drawBorders(const MapData& map, int16_t column, int16_t row, const LocationShape& shape);
+void drawBorders(int16_t column, int16_t row);  // laid out in the current view
 
 }  // namespace kv

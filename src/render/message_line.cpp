@@ -4,10 +4,10 @@
 
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 

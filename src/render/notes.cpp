@@ -1,8 +1,10 @@
 #include "render/notes.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "graph/graph.h"
 #include "mapdata/map_data.h"
@@ -18,29 +20,23 @@ constexpr int16_t mul16(int32_t a, int32_t b) { return static_cast<int16_t>(a * 
 
 bool isBigNote(uint16_t ref) { return ref >= kBigNoteBase; }
 
-// The text of normal note `ref`, or nullptr when the reference names no
-// note of the table (the loader repairs such references; this keeps a stray
-// one from reading past the table).
-const PString<60>* normalNote(uint16_t ref) {
-    if (ref < 1 || ref > map.noteCount || ref > map.maxNoteEntries || map.notes == nullptr) return nullptr;
-    return &map.notes[ref];
-}
 
 bool isMarker(char c) { return c == '#' || c == '@' || c == '*' || c == '+'; }
 bool isBold(char c) { return c == '*' || c == '+'; }
 
 // A neighbour's note leaves less room when it is a big note or a note drawn
 // as plain text.
-bool occupies(uint16_t ref) {
+bool occupies(const MapData& map, uint16_t ref) {
     if (isBigNote(ref)) return true;
-    const PString<60>* note = normalNote(ref);
+    const PString<60>* note = map.note(ref);
     return note != nullptr && note->length > 0 && note->chars[0] == '#';
 }
 
 // The locations just before and after this one in row-major order.
-bool neighbourOccupied(int32_t index) {
+bool neighbourOccupied(const MapData& map, int32_t index) {
     const int32_t last = int32_t{map.width} * map.height;
-    return (index > 1 && occupies(map.noteRef[index - 1])) || (index < last && occupies(map.noteRef[index + 1]));
+    return (index > 1 && occupies(map, map.noteRef[index - 1])) ||
+           (index < last && occupies(map, map.noteRef[index + 1]));
 }
 
 void selectSize(uint16_t size) { graph::SetTextStyle(graph::SmallFont, graph::HorizDir, size); }
@@ -84,7 +80,7 @@ void clearArea(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 
 // Bold notes are written at the largest size from 9 down to 2 at which a
 // six-letter sample is narrower than four location widths.
-uint16_t boldSize() {
+uint16_t boldSize(const ViewState& view) {
     // The choice depends only on the magnification, and a redraw asks for it
     // at every bold note.
     static int16_t lastMagnification = 0;
@@ -109,9 +105,9 @@ void restoreTextSettings() {
 
 }  // namespace
 
-void drawNote(int16_t column, int16_t row) {
+void drawNote(const MapData& map, const ViewState& view, const GridLayout& layout, int16_t column, int16_t row) {
     graph::SetColor(graph::GetMaxColor());
-    const int32_t index = locationIndex(column, row);
+    const int32_t index = locationIndex(map, column, row);
     const uint16_t ref = map.noteRef[index];
     if (ref == 0) return;
 
@@ -121,7 +117,7 @@ void drawNote(int16_t column, int16_t row) {
         if (!view.bigNotesOn) return;
         note = "#*BIG*";
     } else {
-        const PString<60>* stored = normalNote(ref);
+        const PString<60>* stored = map.note(ref);
         if (stored == nullptr) return;
         note = stored->str();
         if (note.empty() || !isMarker(note[0])) return;
@@ -131,8 +127,7 @@ void drawNote(int16_t column, int16_t row) {
     // A big note is measured without its marker, as "*BIG*".
     const std::string measured = isBigNote(ref) ? shown : note;
 
-    computeLocationShape(column, row);
-    ScreenPoint anchor = shape.centre;
+    ScreenPoint anchor = layout.shape(column, row).centre;
     const bool belowSymbol = map.foreground[index] != 0;
     if (belowSymbol) {
         anchor.y = add16(anchor.y, mul16(3, view.magnificationY));
@@ -141,7 +136,7 @@ void drawNote(int16_t column, int16_t row) {
         graph::SetTextJustify(graph::CenterText, graph::CenterText);
     }
 
-    const bool crowded = neighbourOccupied(index);
+    const bool crowded = neighbourOccupied(map, index);
     const int16_t closeRoom = mul16(10, view.magnificationX), openRoom = mul16(30, view.magnificationX);
     auto tooWide = [&](int16_t w) { return (w > closeRoom && crowded) || w > openRoom; };
 
@@ -168,7 +163,7 @@ void drawNote(int16_t column, int16_t row) {
     }
 
     if (isBold(marker)) {
-        boldSize();
+        boldSize(view);
         graph::OutTextXY(add16(anchor.x, 1), add16(anchor.y, 1), shown);
     } else if (view.monoMode) {
         const int16_t t = height(shown);
@@ -191,13 +186,13 @@ void drawNote(int16_t column, int16_t row) {
     restoreTextSettings();
 }
 
-std::string gridLabel(int16_t n, int16_t offset) {
+std::string gridLabel(const ViewState& view, int16_t n, int16_t offset) {
     if (!view.alphaLabels) return std::to_string(add16(n, offset)).substr(0, 5);
     if (n <= 26) return std::string(1, static_cast<char>(64 + n));
     return {static_cast<char>(64 + n / 26), static_cast<char>(65 + n % 26)};
 }
 
-void drawGridLabels(int16_t column, int16_t row) {
+void drawGridLabels(const MapData& map, const ViewState& view, const GridLayout& layout, int16_t column, int16_t row) {
     if (!view.labelsOn || view.magnificationX <= 1) return;
     const bool top = row == static_cast<int16_t>(view.originRow);
     const bool left = column == static_cast<int16_t>(view.originColumn);
@@ -208,13 +203,41 @@ void drawGridLabels(int16_t column, int16_t row) {
         const int16_t u = static_cast<int16_t>(column - view.originColumn);
         const int16_t x = add16(20, mul16(mul16(add16(mul16(10, u), 4), view.magnificationX), columnScale()));
         graph::SetTextJustify(graph::LeftText, graph::TopText);
-        graph::OutTextXY(x, 1, gridLabel(column, view.labelOffsetX));
+        graph::OutTextXY(x, 1, gridLabel(view, column, map.labelOffsetX));
     }
     if (left) {
-        computeLocationShape(column, row);
         graph::SetTextJustify(graph::LeftText, graph::CenterText);
-        graph::OutTextXY(1, shape.centre.y, gridLabel(row, view.labelOffsetY));
+        graph::OutTextXY(1, layout.shape(column, row).centre.y, gridLabel(view, row, map.labelOffsetY));
     }
 }
+
+void drawNote(int16_t column, int16_t row) { drawNote(map, view, GridLayout(map, view), column, row); }
+
+DrawingReach drawingReach(const MapData& map, const ViewState& view, const GridLayout& layout) {
+    std::vector<std::string> texts = {"*BIG*", "#*BIG*", "88888", "WW", "-8888"};
+    const int notes = std::min<int>(map.noteCount, map.maxNoteEntries);
+    for (int i = 1; map.notes != nullptr && i <= notes; ++i) {
+        const std::string note = map.notes[i].str();
+        if (note.empty()) continue;
+        texts.push_back(note);
+        texts.push_back(note.substr(1));
+    }
+    graph::TextSettingsType saved;
+    graph::GetTextSettings(saved);
+    int textX = 0, textY = 0;
+    const int largest = std::max<int>(9, view.noteTextSize);
+    for (int size = 1; size <= largest; ++size) {
+        selectSize(static_cast<uint16_t>(size));
+        for (const std::string& t : texts) {
+            textX = std::max<int>(textX, graph::TextWidth(t) / 2 + 4);
+            textY = std::max<int>(textY, graph::TextHeight(t) + 4);
+        }
+    }
+    graph::SetTextStyle(saved.font, saved.direction, saved.charSize);
+    graph::SetTextJustify(saved.horiz, saved.vert);
+    return {textX + 4 * layout.columnPitch(), textY + 3 * view.magnificationY + 4 * layout.rowPitch()};
+}
+
+void drawGridLabels(int16_t column, int16_t row) { drawGridLabels(map, view, GridLayout(map, view), column, row); }
 
 }  // namespace kv

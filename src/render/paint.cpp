@@ -30,11 +30,6 @@ namespace g = graph;
 constexpr int16_t add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
 constexpr int16_t mul16(int32_t a, int32_t b) { return static_cast<int16_t>(a * b); }
 
-// The colour every primitive of the next symbol takes instead of its own:
-// set for a tile's symbol when the tile gives a foreground colour below 16,
-// and cleared after every symbol, so that it never reaches another one.
-std::optional<uint16_t> symbolColourOverride;
-
 // The text cell the console error line starts at (column 10, row 10) and the
 // pause that lets it be read.
 constexpr int16_t kConsoleColumn = 10, kConsoleRow = 10, kCellSize = 8;
@@ -108,8 +103,8 @@ void clearUnderSymbol(int16_t x, int16_t y, int16_t d) {
 
 // The tile a location shows: its own, or the map's default tile when it has
 // none. 0 = blank. Values beyond the key's entries 0..100 show as blank.
-uint8_t effectiveTile(uint8_t own) {
-    const uint8_t t = own != 0 ? own : view.defaultTile;
+uint8_t effectiveTile(const MapData& map, uint8_t own) {
+    const uint8_t t = own != 0 ? own : map.defaultTile;
     return t < map.tileKey.size() ? t : 0;
 }
 
@@ -138,9 +133,9 @@ std::array<SymbolLayout, kLastDrawnSymbol + 1> symbolLayouts;
 // 16 bits) wraps to the same point as adding the two terms one by one.
 int16_t offsetOf(uint8_t p, int16_t d) { return static_cast<int16_t>(-((9 * d) / 2) + (p * d) / 6); }
 
-SymbolLayout& layOutSymbol(int16_t number, int16_t d) {
+SymbolLayout& layOutSymbol(const ForegroundTable& symbols, int16_t number, int16_t d) {
     SymbolLayout& layout = symbolLayouts[static_cast<size_t>(number)];
-    const auto& slots = ForegroundSet.symbol(number).slots;
+    const auto& slots = symbols.symbol(number).slots;
     // Slots are five plain bytes each (no padding), so bytes compare them.
     if (layout.made && layout.scale == d && std::memcmp(layout.slots.data(), slots.data(), sizeof slots) == 0)
         return layout;
@@ -191,13 +186,7 @@ void colourSymbol(SymbolLayout& layout, bool ownColours, uint16_t entryColour, s
     }
 }
 
-bool squareGrid() { return effectiveGridKind() == 1; }
-bool hexagonColumns() {
-    const uint8_t kind = effectiveGridKind();
-    return kind == 3 || kind == 5;
-}
-
-void fillLocation() {
+void fillLocation(const LocationShape& shape) {
     g::PointType points[6];
     for (int k = 0; k < shape.cornerCount; ++k) points[k] = {shape.corners[k].x, shape.corners[k].y};
     g::FillPoly(shape.cornerCount, points);
@@ -205,23 +194,23 @@ void fillLocation() {
 
 }  // namespace
 
-void paintLocation(int16_t column, int16_t row) {
-    const int32_t index = locationIndex(column, row);
-    computeLocationShape(column, row);
+void paintLocation(const MapData& map, const ViewState& view, const GridLayout& layout, int16_t column, int16_t row) {
+    const int32_t index = locationIndex(map, column, row);
+    const LocationShape shape = layout.shape(column, row);
     const ScreenPoint centre = shape.centre;
     const uint16_t entryColour = g::GetColor();
     const uint16_t entryBackground = g::GetBkColor();
 
     // Entry 0 stands for "no tile"; its fields are read all the same, and a
     // blank location without a default tile takes the empty fill.
-    const uint8_t t = effectiveTile(map.tile[index]);
+    const uint8_t t = effectiveTile(map, map.tile[index]);
     const TileDefinition& entry = map.tileKey[t];
     uint16_t fillColour = entry.fillColour;
     int16_t pattern = t == 0 ? 0 : entry.fillPattern;
     if (fillColour == 0) fillColour = entryColour;
 
     if (pattern >= kFirstUserFill) {
-        const int16_t refused = SetProgramFill(pattern, fillColour);
+        const int16_t refused = SetProgramFill(map.fills, pattern, fillColour);
         if (refused != 0) reportKeepingViewport("Error " + std::to_string(refused) + " in user fill pattern");
         pattern = g::UserFill;
     }
@@ -229,43 +218,48 @@ void paintLocation(int16_t column, int16_t row) {
     if (t != 0 || view.gridOn) {
         if (pattern < g::UserFill) g::SetFillStyle(static_cast<uint16_t>(pattern), fillColour);
         g::SetColor(view.gridColour);
-        fillLocation();
+        fillLocation(shape);
         g::SetBkColor(entryBackground);
     }
 
     if (t != 0) {
         const uint8_t symbol = entry.foregroundSymbol;
         if (symbol >= 1 && symbol <= kLastDrawnSymbol) {
-            if (entry.foregroundColour < 16) symbolColourOverride = entry.foregroundColour;
-            drawSymbol(symbol, centre.x, centre.y, static_cast<int16_t>(view.magnificationX / 2), true);
+            // A tile that gives a foreground colour below 16 draws its whole
+            // symbol in that colour.
+            std::optional<uint16_t> colour;
+            if (entry.foregroundColour < 16) colour = entry.foregroundColour;
+            drawSymbol(view, *map.symbols, symbol, centre.x, centre.y, static_cast<int16_t>(view.magnificationX / 2), true,
+                       colour);
         }
     }
 
     g::SetColor(entryColour);
-    // Rivers use the shape laid out above; roads lay the location out again.
-    drawRivers(column, row, centre);
-    drawRoads(column, row, centre);
+    drawRivers(map, view, column, row, shape);
+    drawRoads(map, view, column, row, shape);
 
     // The layer symbols use the magnification without the CGA column scale.
     const int16_t mx = view.magnificationX, my = view.magnificationY;
     if (const uint8_t f = map.foreground[index]; f != 0) {
-        const int16_t d = squareGrid() ? static_cast<int16_t>((3 * mx) / 8) : static_cast<int16_t>(mx / 2);
-        drawSymbol(f, centre.x, centre.y, d, true);
+        const int16_t d = layout.squares() ? static_cast<int16_t>((3 * mx) / 8) : static_cast<int16_t>(mx / 2);
+        drawSymbol(view, *map.symbols, f, centre.x, centre.y, d, true);
     }
     if (const uint8_t m = map.modifier[index]; m != 0) {
         const int16_t d = static_cast<int16_t>(mx / 4);
-        if (hexagonColumns())
-            drawSymbol(m, add16(centre.x, 5 * mx), centre.y, d, true);
+        if (layout.hexagonColumns())
+            drawSymbol(view, *map.symbols, m, add16(centre.x, 5 * mx), centre.y, d, true);
         else
-            drawSymbol(m, centre.x, add16(centre.y, -3 * my), d, true);
+            drawSymbol(view, *map.symbols, m, centre.x, add16(centre.y, -3 * my), d, true);
     }
 
-    drawGridLabels(column, row);
+    drawGridLabels(map, view, layout, column, row);
 }
 
-void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours) {
+void paintLocation(int16_t column, int16_t row) { paintLocation(map, view, GridLayout(map, view), column, row); }
+
+void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t number, int16_t x, int16_t y,
+                int16_t scale, bool ownColours, std::optional<uint16_t> colour) {
     if (number < 1 || number > kLastDrawnSymbol) {
-        symbolColourOverride.reset();
         Beep(2);
         reportKeepingViewport("Invalid foreground object passed for drawing");
         return;
@@ -276,14 +270,16 @@ void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownCol
 
     // The slots become one batch of drawing calls, in slot order: each slot
     // sets its colour and makes its call, as if made one by one.
-    SymbolLayout& layout = layOutSymbol(number, d);
-    colourSymbol(layout, ownColours, entryColour, symbolColourOverride);
+    SymbolLayout& layout = layOutSymbol(symbols, number, d);
+    colourSymbol(layout, ownColours, entryColour, colour);
     g::DrawPrimitives(layout.batch.data(), layout.count, x, y);
-    symbolColourOverride.reset();
+}
+
+void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours) {
+    drawSymbol(view, ForegroundSet, number, x, y, scale, ownColours, std::nullopt);
 }
 
 void resetPaint() {
-    symbolColourOverride.reset();
     for (SymbolLayout& layout : symbolLayouts) layout.made = false;
 }
 

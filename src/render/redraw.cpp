@@ -1,6 +1,7 @@
 #include "render/redraw.h"
 
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
@@ -9,7 +10,6 @@
 #include "render/notes.h"
 #include "render/paint.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 
@@ -20,24 +20,25 @@ namespace g = graph;
 void fullScreenViewport() { g::SetViewPort(0, 0, g::GetMaxX(), g::GetMaxY(), g::ClipOn); }
 
 // Runs `draw` on every visible location, column by column, each column from
-// the top. Before each location a waiting key (tested, not read) stops the
-// pass: false then, and the key is still there for the caller.
+// the top. Before each location `stop` may end the pass: false then.
 template <typename Draw>
-bool eachVisibleLocation(Draw draw) {
+bool eachVisibleLocation(const ViewState& view, StopTest stop, Draw draw) {
     for (int16_t i = 1; i <= view.visibleColumns; ++i) {
         const auto column = static_cast<int16_t>(view.originColumn + i - 1);
         for (int16_t j = 1; j <= view.visibleRows; ++j) {
-            if (keyWaiting()) return false;
+            if (stop && stop()) return false;
             draw(column, static_cast<int16_t>(view.originRow + j - 1));
         }
     }
     return true;
 }
 
-// A stopped redraw leaves what it drew so far and the old message.
-void stopRedraw() {
-    fullScreenViewport();
-    showPointer();
+// The program's pointer is taken down while the screen is drawn on.
+void pointerDown(const Surface& target) {
+    if (!target.isCanvas()) hidePointer();
+}
+void pointerUp(const Surface& target) {
+    if (!target.isCanvas()) showPointer();
 }
 
 struct ArrowLine {
@@ -69,38 +70,58 @@ void drawNorthArrow(uint8_t direction) {
     }
 }
 
-void redrawMap() {
-    // Its key tests only look for a reason to stop: the program is at work
+bool redrawMap(const MapData& map, ViewState& view, const Surface& target, StopTest stop) {
+    if (target.isCanvas() && !g::SetCanvasSize(target.width(), target.height())) return false;
+    // Its stop tests only look for a reason to stop: the program is at work
     // until the redraw ends, however long a pass goes without drawing.
     const PollScope working(PollKind::Peek);
     view.redrawRequested = false;
-    hidePointer();
+    pointerDown(target);
 
-    const int16_t right = mapAreaRight(), bottom = mapAreaBottom();
+    const int16_t right = mapAreaRight(view), bottom = mapAreaBottom();
     g::SetViewPort(0, 0, static_cast<int16_t>(right - 1), bottom, g::ClipOn);
     g::ClearViewPort();
     fullScreenViewport();
 
     if (map.mapName.empty()) {
         g::OutTextXY(1, 1, "No map currently loaded");
-        showPointer();
-        return;
+        pointerUp(target);
+        return true;
     }
 
     refreshPanelSample();
-    layOutView();
+    layOutView(map, view);
     g::SetViewPort(0, 0, right, bottom, g::ClipOn);
 
-    if (!eachVisibleLocation(paintLocation)) return stopRedraw();
-    recordVisibleRange();
-    if (!eachVisibleLocation(drawBorders)) return stopRedraw();
-    if (view.notesOn && !eachVisibleLocation(drawNote)) return stopRedraw();
-    drawNorthArrow(view.northDirection);
+    const GridLayout layout(map, view);
+    const auto paint = [&](int16_t column, int16_t row) { paintLocation(map, view, layout, column, row); };
+    const auto borders = [&](int16_t column, int16_t row) {
+        // Laid out only when there is something to draw: most locations have none.
+        if (map.borders[locationIndex(map, column, row)] == 0)
+            g::SetColor(g::GetMaxColor());
+        else
+            drawBorders(map, column, row, layout.shape(column, row));
+    };
+    const auto note = [&](int16_t column, int16_t row) { drawNote(map, view, layout, column, row); };
+    // A stopped redraw leaves what it drew so far and the old message.
+    const auto stopped = [&] {
+        fullScreenViewport();
+        pointerUp(target);
+        return false;
+    };
+    if (!eachVisibleLocation(view, stop, paint)) return stopped();
+    recordVisibleRange(view);
+    if (!eachVisibleLocation(view, stop, borders)) return stopped();
+    if (view.notesOn && !eachVisibleLocation(view, stop, note)) return stopped();
+    drawNorthArrow(map.northDirection);
 
     fullScreenViewport();
     showMessage("");
-    showPointer();
+    pointerUp(target);
     g::SetColor(g::GetMaxColor());
+    return true;
 }
+
+void redrawMap() { redrawMap(map, view, Surface::screen(), keyWaiting); }
 
 }  // namespace kv

@@ -5,14 +5,15 @@
 
 namespace kv {
 
-ViewState view;
-LocationShape shape;
+RenderState& renderState() {
+    static RenderState state;
+    return state;
+}
 
 int16_t columnScale() { return GraphDriver == graph::CGA ? 2 : 1; }
 
 void resetViewState() {
     view = ViewState{};
-    shape = LocationShape{};
 }
 
 }  // namespace kv

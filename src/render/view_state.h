@@ -1,8 +1,9 @@
-// What part of the map is on screen and how it is drawn, and the shape of
-// the location laid out last.
+// What part of the map is on screen and how it is drawn.
 #pragma once
 
 #include <cstdint>
+
+#include "render/map_mode.h"
 
 namespace kv {
 
@@ -11,7 +12,6 @@ struct ViewState {
     int16_t visibleColumns = 0, visibleRows = 0;
     int16_t firstVisibleColumn = 0, lastVisibleColumn = 0;
     int16_t firstVisibleRow = 0, lastVisibleRow = 0;
-    uint8_t gridKind = 1;
     int16_t magnificationX = 0, magnificationY = 0;
     int16_t panelWidth = 95;
     int16_t buttonHeight = 12;
@@ -23,16 +23,36 @@ struct ViewState {
     bool alphaLabels = true;
     bool fullSizeNotes = false;
     bool redrawAll = true;
-    int16_t labelOffsetX = 0, labelOffsetY = 0;
-    uint8_t northDirection = 1;
-    uint8_t roadWidth = 1, riverWidth = 1;
     bool monoMode = false;
     uint8_t noteTextSize = 4;
-    uint8_t defaultTile = 0;
     uint8_t gridColour = 15;
+
+    friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
-extern ViewState view;
+// What the renderer's side of the program keeps: the view, the display
+// preferences of the settings (0 = not given, 1 = ON / WIDE, 2 = OFF /
+// NARROW; whoever loads a map applies them after every load) and the map
+// mode. The program has one record (renderState()); a fresh record is the
+// state the program starts in, and the names below are faces onto it.
+struct RenderState {
+    ViewState view;
+    uint8_t notesPreference = 1;       // ONSCREENNOTES
+    uint8_t bigNotesPreference = 1;    // DISPLAYBIGNOTES
+    uint8_t roadWidthPreference = 1;   // ROADWIDTH
+    uint8_t riverWidthPreference = 1;  // RIVERWIDTH
+    uint8_t monoPreference = 0;        // MONOMODE
+    MapMode mapMode = MapMode::Safe;
+};
+RenderState& renderState();
+
+inline ViewState& view = renderState().view;
+inline uint8_t& notesPreference = renderState().notesPreference;
+inline uint8_t& bigNotesPreference = renderState().bigNotesPreference;
+inline uint8_t& roadWidthPreference = renderState().roadWidthPreference;
+inline uint8_t& riverWidthPreference = renderState().riverWidthPreference;
+inline uint8_t& monoPreference = renderState().monoPreference;
+inline MapMode& mapMode = renderState().mapMode;
 
 // Horizontal cell measures are multiplied by this: 2 with the CGA driver
 // (GraphDriver 1), whose 640 x 200 pixels are about twice as tall as wide;
@@ -44,14 +64,16 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
+// A location as laid out on the screen. Midpoint k lies between corner k
+// and corner k + 1 (the last corner pairs with corner 0); the bounding box
+// is the corners' least and greatest coordinates.
 struct LocationShape {
     uint8_t cornerCount = 4;
     ScreenPoint corners[6];
     ScreenPoint centre;
     ScreenPoint edgeMidpoints[6];
+    ScreenPoint topLeft, bottomRight;
 };
-
-extern LocationShape shape;
 
 // Back to the program-start values.
 void resetViewState();

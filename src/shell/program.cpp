@@ -4,6 +4,7 @@
 #include "crt/crt.h"
 #include "crt/menu.h"
 #include "dos/dos.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
@@ -11,22 +12,25 @@
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "viewer/pointer.h"
+#include "switches/switches.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 
-void loadDefaultLibraries() {
-    loadForegroundLibrary("KORMAP.KOF");
+void loadDefaultLibraries(const ReadProgress& progress) {
+    loadForegroundLibrary(map, "KORMAP.KOF", progress);
     if (libraryLoadFailed) installBuiltInSymbols();
-    loadFillLibrary("KORMAP.KOB");
+    loadFillLibrary(map, "KORMAP.KOB", progress);
     if (libraryLoadFailed) installBuiltInFillPatterns();
 }
+
+void loadDefaultLibraries() { loadDefaultLibraries(boxProgress()); }
 
 void runMainProgram() {
     pointer.keyStep = 10;
     crt::hideCursor();
     showSplash();
-    if (!resetMap()) {
+    if (!resetMapAndView()) {
         // Start-up kept room for the blocks; only something holding on to
         // memory since then can take it.
         dos::writeLine("Insufficient free memory to run programme");

@@ -12,18 +12,13 @@
 #include "dos/dos.h"
 #include "dos/files.h"
 #include "gui/message_box.h"
+#include "mapdata/map_data.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
+#include "switches/switches.h"
 
 namespace kv {
 
-uint8_t notesPreference = 1;
-uint8_t bigNotesPreference = 1;
-uint8_t roadWidthPreference = 1;
-uint8_t riverWidthPreference = 1;
-uint8_t monoPreference = 0;
 int32_t notesSetting = 0, linksSetting = 0;
-PrintSettings printSettings;
 
 namespace {
 
@@ -32,12 +27,6 @@ constexpr int32_t kMaxCapacity = 32767;
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -97,12 +86,7 @@ bool twoWay(const std::string& value, const char* yes, const char* no, uint8_t& 
     return true;
 }
 
-bool flag(const std::string& value, bool& out) {
-    if (value == "TRUE") out = true;
-    else if (value == "FALSE") out = false;
-    else return false;
-    return true;
-}
+bool flag(const std::string& value) { return value == "TRUE" || value == "FALSE"; }
 
 bool capacity(const std::string& value, int32_t& out) {
     int32_t n = 0;
@@ -111,26 +95,20 @@ bool capacity(const std::string& value, int32_t& out) {
     return true;
 }
 
-bool positiveReal(const std::string& value, double& out) {
+bool positiveReal(const std::string& value) {
     double v = 0;
-    if (!toReal(value, v) || !(v > 0)) return false;
-    out = v;
-    return true;
+    return toReal(value, v) && v > 0;
 }
 
 bool modRemap(const std::string& value) {
     int32_t modifier = 0;
     if (value.size() != 3 || !toWhole(std::string_view(value).substr(0, 2), modifier) || modifier < 1) return false;
-    const char d = value[2];
-    if (d >= '0' && d <= '9') printSettings.modRemap[static_cast<size_t>(modifier)] = static_cast<int8_t>(d - '0');
     return true;
 }
 
 bool destination(const std::string& value) {
     static constexpr std::string_view kPlaces[] = {"LPT1", "LPT2", "COM1", "COM2", "FILE"};
-    if (std::find(std::begin(kPlaces), std::end(kPlaces), value) == std::end(kPlaces)) return false;
-    printSettings.destination = lower(value);
-    return true;
+    return std::find(std::begin(kPlaces), std::end(kPlaces), value) != std::end(kPlaces);
 }
 
 bool containsUpper(const std::string& text, std::string_view part) {
@@ -161,7 +139,6 @@ bool applySettingLine(const std::string& line) {
     const std::string key = upper(std::string_view(line).substr(0, first));
     const std::string value = upper(std::string_view(line).substr(line.rfind('=') + 1));
 
-    PrintSettings& p = printSettings;
     if (key == "ONSCREENNOTES") return twoWay(value, "ON", "OFF", notesPreference);
     if (key == "DISPLAYBIGNOTES") return twoWay(value, "ON", "OFF", bigNotesPreference);
     if (key == "ROADWIDTH") return twoWay(value, "WIDE", "NARROW", roadWidthPreference);
@@ -170,24 +147,18 @@ bool applySettingLine(const std::string& line) {
     // N and L are the short forms the map loader's messages tell the user to give.
     if (key == "NOTES" || key == "N") return capacity(value, notesSetting);
     if (key == "LINKS" || key == "L") return capacity(value, linksSetting);
-    if (key == "MIN-SIZE") return positiveReal(value, p.minSize);
-    if (key == "FORCE-SIZE") return positiveReal(value, p.forceSize);
-    if (key == "PRINT-BLANK") return flag(value, p.printBlank);
-    if (key == "PRINT-LABELS") return flag(value, p.printLabels);
-    if (key == "OVERLAP") return flag(value, p.overlap);
-    if (key == "SHOW-TITLE") {
-        if (!flag(value, p.showTitle)) return false;
-        p.titleHeight = p.showTitle ? 50 : 0;
-        return true;
-    }
-    if (key == "SHOW-SCALE") return flag(value, p.showScale);
-    if (key == "PRINT-LEGEND") return flag(value, p.printLegend);
+    // The print program's keys are checked, so that a bad one is reported,
+    // but nothing here uses their values.
+    if (key == "MIN-SIZE" || key == "FORCE-SIZE") return positiveReal(value);
+    if (key == "PRINT-BLANK" || key == "PRINT-LABELS" || key == "OVERLAP" || key == "SHOW-TITLE" ||
+        key == "SHOW-SCALE" || key == "PRINT-LEGEND")
+        return flag(value);
     if (key == "DESTINATION") return destination(value);
     if (key == "MODREMAP") return modRemap(value);
     return false;
 }
 
-uint16_t readSettingsFile(const std::string& fileName) {
+uint16_t readSettingsFile(const std::string& fileName, bool quiet) {
     dos::TextFile file;
     if (const int err = file.open(fileName)) return static_cast<uint16_t>(err);
     bool good = true;
@@ -197,11 +168,11 @@ uint16_t readSettingsFile(const std::string& fileName) {
         if (!applySettingLine(line) && (line.empty() || line.front() != '#')) good = false;
     }
     file.close();
-    if (!good) ShowError("Bad settings have been detected in your " + fileName + " file.");
+    if (!good && !quiet) ShowError("Bad settings have been detected in your " + fileName + " file.");
     return 0;
 }
 
-void readSettings() {
+void readSettings(bool quiet) {
     resetSettings();
     view.notesOn = true;
     view.bigNotesOn = true;
@@ -209,17 +180,17 @@ void readSettings() {
     view.gridOn = true;
     view.redrawAll = true;
     view.alphaLabels = true;
-    view.roadWidth = 3;
-    view.riverWidth = 3;
+    map.roadWidth = 3;
+    map.riverWidth = 3;
 
     // Without a settings directory there is no file to read, but the
     // parameters the user typed still count.
     const std::string dir = settingsDirectory();
     if (!dir.empty() && fileExists(dir + "\\kormap.ini")) {
-        readSettingsFile(dir + "\\kormap.ini");
+        readSettingsFile(dir + "\\kormap.ini", quiet);
         const std::string program = dos::paramStr(0);
-        if (containsUpper(program, "KORPRINT")) readSettingsFile(dir + "\\korprint.ini");
-        if (containsUpper(program, "KORCONV")) readSettingsFile(dir + "\\korCONV.ini");
+        if (containsUpper(program, "KORPRINT")) readSettingsFile(dir + "\\korprint.ini", quiet);
+        if (containsUpper(program, "KORCONV")) readSettingsFile(dir + "\\korCONV.ini", quiet);
     }
 
     for (int i = 1; i <= dos::paramCount(); ++i) {
@@ -236,7 +207,6 @@ void resetSettings() {
     riverWidthPreference = 1;
     monoPreference = 0;
     notesSetting = linksSetting = 0;
-    printSettings = PrintSettings{};
 }
 
 }  // namespace kv

@@ -4,53 +4,30 @@
 // shown with. Read once at start-up.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-namespace kv {
+#include "render/view_state.h"  // the display preferences the settings set
 
-// Preferences: 0 = not given, 1 = ON / WIDE, 2 = OFF / NARROW. The map
-// loader applies them to the view after every load.
-extern uint8_t notesPreference;       // ONSCREENNOTES
-extern uint8_t bigNotesPreference;    // DISPLAYBIGNOTES
-extern uint8_t roadWidthPreference;   // ROADWIDTH
-extern uint8_t riverWidthPreference;  // RIVERWIDTH
-extern uint8_t monoPreference;        // MONOMODE
+namespace kv {
 
 // Capacities from NOTES (or N) and LINKS (or L): 1 to 32767, 0 = not given.
 extern int32_t notesSetting, linksSetting;
 
-// Keys of the family's print program. They are accepted so that a shared
-// settings file does not read as bad here; nothing in this program uses them.
-struct PrintSettings {
-    double minSize = 0, forceSize = 0;
-    bool printBlank = false, printLabels = false, overlap = false;
-    bool showTitle = false, showScale = false, printLegend = false;
-    int16_t titleHeight = 0;  // 50 with SHOW-TITLE=TRUE
-    std::string destination;  // "lpt1", "lpt2", "com1", "com2", "file"; empty = not given
-    // MODREMAP=nnd: modifier nn is printed as digit d. -1 = not remapped.
-    std::array<int8_t, 100> modRemap = [] {
-        std::array<int8_t, 100> none{};
-        none.fill(-1);
-        return none;
-    }();
-};
-extern PrintSettings printSettings;
-
 // Sets the defaults (the preferences and the view's display switches),
 // reads the settings file of the settings directory (KORMAP, else the
 // program's own directory) and then each command-line parameter as a
-// setting, a leading "/" dropped. A later value wins.
-void readSettings();
+// setting, a leading "/" dropped. A later value wins. With `quiet` nobody
+// is at the keyboard, and bad lines give no box.
+void readSettings(bool quiet = false);
 // Applies every line of `fileName`. 0 when it was read, else the DOS error
 // of opening it (and no message). Bad lines other than "#" comments give
 // one ShowError box once the whole file has been read; the good lines stay.
-uint16_t readSettingsFile(const std::string& fileName);
+uint16_t readSettingsFile(const std::string& fileName, bool quiet = false);
 // One KEY=VALUE line: stores what it sets; true when it was a valid setting.
 bool applySettingLine(const std::string& line);
 
-// The defaults of the preferences, capacities and print keys. The view is
+// The defaults of the preferences and capacities. The view is
 // left alone (readSettings sets its display defaults).
 void resetSettings();
 

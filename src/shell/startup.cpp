@@ -16,6 +16,7 @@
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/libraries.h"
@@ -26,20 +27,19 @@
 #include "render/map_mode.h"
 #include "render/paint.h"
 #include "render/view_state.h"
+#include "shell/map_actions.h"
 #include "shell/program.h"
 #include "shell/settings.h"
-#include "viewer/button_bars.h"
-#include "viewer/navigation.h"
-#include "viewer/pointer.h"
-#include "viewer/readout.h"
+#include "switches/switches.h"
+#include "viewer/open_map.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
 std::string programVersion;
 std::string graphicsDriverName;
 int32_t memoryReserve = kMemoryReserve;
-bool debugEnabled = false;
 
 namespace {
 
@@ -90,23 +90,19 @@ void resetModules() {
     resetLibraries();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();
-    resetViewState();
+    renderState() = RenderState{};
     resetMessageBoxes();
-    resetKeyboardModule();
-    resetPointerModule();
+    resetPointerModule();  // its images go back to the heap
+    inputState() = InputState{};
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
-    resetMapMode();
     resetPaint();
-    resetButtonBars();
-    resetReadout();
-    resetNavigation();
-    resetViewer();
+    viewerState() = ViewerState{};
 }
 
-void openGraphicsOnce() {
-    const int16_t code = InitGraphics();
+void openGraphicsOnce(bool quiet) {
+    const int16_t code = InitGraphics(quiet);
     if (code == 0) return;
     dos::writeLine("");
     dos::writeLine("Graphics initialisation error. Unable to run.");
@@ -172,12 +168,12 @@ void checkFreeMemory() {
 // where their tables stop making sense (a link count is a byte; a note
 // table beyond 1074 entries outgrows a 64 KB block), so that nothing can
 // overflow whatever the settings say.
-void workOutCapacities() {
+void workOutCapacities(bool quiet) {
     const int32_t freeAtStart = static_cast<int32_t>(std::min<uint32_t>(dos::heap().memAvail(), INT32_MAX));
     int32_t notes = freeAtStart / kBytesPerNote;
     int32_t links = freeAtStart / kBytesPerNote / kLinksPerNoteDefault;
 
-    readSettings();
+    readSettings(quiet);
     if (notesSetting > 0) notes = notesSetting;
     if (linksSetting > 0) links = linksSetting;
     notes = std::min<int32_t>(notes, kMaxNoteCapacity);
@@ -195,10 +191,12 @@ void workOutCapacities() {
 
 }  // namespace
 
-void startUp() {
+namespace {
+
+void startUp(bool quiet) {
     resetModules();
     memoryReserve = kMemoryReserve;
-    openGraphicsOnce();
+    openGraphicsOnce(quiet);
     takeScreenLayout();
     g::RestoreCrtMode();
     if (upper(dos::paramStr(0)).find("KORPRINT.EXE") != std::string::npos) setUpPrinterBuffer();
@@ -206,26 +204,32 @@ void startUp() {
 
     view.fullSizeNotes = false;
     view.bigNotesOn = true;
-    bigNotesAvailable = true;
-    workOutCapacities();
+    map.bigNotesAvailable = true;
+    workOutCapacities(quiet);
 
-    clearMap();
-    view.labelOffsetX = view.labelOffsetY = 0;
+    clearMapAndView();
+    map.labelOffsetX = map.labelOffsetY = 0;
     view.visibleColumns = view.visibleRows = 0;
     view.firstVisibleColumn = view.lastVisibleColumn = 0;
     view.firstVisibleRow = view.lastVisibleRow = 0;
     resetLibraries();  // the symbol table empty until the libraries load
 
     view.noteTextSize = hasSwitch("/SVGA") ? 6 : 4;
-    view.northDirection = 1;
+    map.northDirection = 1;
     map.fillLibraryName = map.foregroundLibraryName = "KORMAP";
-    view.roadWidth = view.riverWidth = 1;
+    map.roadWidth = map.riverWidth = 1;
     programVersion = "3.0";
     debugEnabled = hasSwitch("/debug");
 
     resetTextEntry();
     resetMapLoader();
 }
+
+}  // namespace
+
+void startUp() { startUp(false); }
+
+void startUpQuietly() { startUp(true); }
 
 void mainDespatch(uint16_t code, uint8_t& action) {
     crt::saveScreen(1);

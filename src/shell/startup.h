@@ -1,16 +1,18 @@
 // The program's entry and outermost control: start-up in its fixed order,
-// the main despatcher, and the two small services the loaders share.
+// the main despatcher.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "mapdata/read_progress.h"
+#include "viewer/viewer.h"  // debugEnabled, which the start-up sets
 
 namespace kv {
 
 extern std::string programVersion;
 extern std::string graphicsDriverName;
 extern int32_t memoryReserve;  // heap kept free when the location capacity is worked out
-extern bool debugEnabled;
 
 inline constexpr int32_t kMemoryReserve = 25000;
 // The capacities never exceed these, whatever memory and the settings allow:
@@ -20,20 +22,19 @@ inline constexpr int32_t kMaxNoteCapacity = 1074;
 inline constexpr int32_t kMaxLinkCapacity = 255;
 inline constexpr int32_t kMaxLocationCapacity = 32767;
 
-// True when a command-line parameter equals `text`, letters compared in upper case.
-bool hasSwitch(const std::string& text);
-// True when DOS finds an entry matching `name` with every attribute allowed.
-bool fileExists(const std::string& name);
-
 // Opens graphics once to learn the screen, checks memory, reads the settings
 // and works out the capacities. A failure writes plain lines to standard
 // output and stops the program.
 void startUp();
+// The same for a run with nobody at the keyboard: the boxes of a graphics
+// error and of bad settings are left out.
+void startUpQuietly();
 // The main program after start-up: splash, the map's layers, the default
 // libraries, then the main menu for ever. Leaves only through "Exit System".
 [[noreturn]] void runMainProgram();
 // The default symbol and pattern libraries, or the built-in ones where they
-// cannot be read.
+// cannot be read; `progress` hears of the reads (by default, boxes).
+void loadDefaultLibraries(const ReadProgress& progress);
 void loadDefaultLibraries();
 // The despatch installed in the menu toolkit; always sets `action` to finish
 // the menu run.

@@ -5,18 +5,15 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 #include "viewer/viewer.h"
 
 namespace kv {
 
 namespace g = kv::graph;
 
-std::array<PString<15>, kPanelLabelSlots + 1> panelLabels;
-std::string lastHelpText;
-int16_t firstFreePanelY = 0;
 
 namespace {
 

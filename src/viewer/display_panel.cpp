@@ -1,12 +1,12 @@
 #include "viewer/display_panel.h"
 
 #include "gui/buttons.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "viewer/button_bars.h"
 #include "viewer/held_repeat.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 

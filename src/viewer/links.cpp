@@ -6,12 +6,12 @@
 #include "gui/buttons.h"
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "mapdata/map_data.h"
-#include "mapdata/map_loader.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
-#include "viewer/pointer.h"
+#include "switches/switches.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 
@@ -156,7 +156,8 @@ void jumpByLocation(int32_t index) {
     const int32_t locations = int32_t{map.width} * map.height;
     const bool onMap = !map.mapName.empty() && map.linkRef != nullptr && index >= 1 && index <= locations;
     const uint16_t ref = onMap ? map.linkRef[index] : 0;
-    const std::string linked = ref != 0 && ref <= map.linkCount ? trimmed(map.linkNames[ref].str()) : std::string();
+    const PString<8>* link = map.linkName(ref);
+    const std::string linked = link != nullptr ? trimmed(link->str()) : std::string();
     if (linked.empty()) {
         Beep(1);
         showMessage("No link information for that location");

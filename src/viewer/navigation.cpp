@@ -5,13 +5,13 @@
 
 #include "dos/heap.h"
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/message_line.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
 #include "viewer/links.h"
-#include "viewer/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {
@@ -294,9 +294,9 @@ void selectRegion(int16_t& startColumn, int16_t& startRow, int16_t& endColumn, i
     startColumn = start.column;
     startRow = start.row;
 
-    computeLocationShape(start.column, start.row);
+    const ScreenPoint startCentre = locationShape(start.column, start.row).centre;
     RubberBand band;
-    band.fixed = {to16(shape.centre.x - 2), to16(shape.centre.y - 2)};
+    band.fixed = {to16(startCentre.x - 2), to16(startCentre.y - 2)};
     band.corner = band.fixed;
     // The pointer cannot go above or left of the start.
     setPointerLimits(band.fixed.x, band.fixed.y, right, bottom);
@@ -321,8 +321,8 @@ void selectRegion(int16_t& startColumn, int16_t& startRow, int16_t& endColumn, i
             continue;
         }
         reached = at;
-        computeLocationShape(at.column, at.row);
-        const ScreenPoint to{to16(shape.centre.x + 2), to16(shape.centre.y + 2)};
+        const ScreenPoint centre = locationShape(at.column, at.row).centre;
+        const ScreenPoint to{to16(centre.x + 2), to16(centre.y + 2)};
         released = isAcceptKey(k) || (startedByButton && pointer.buttons == 0);
         if (!(to == band.corner)) band.drawTo(to);
     }

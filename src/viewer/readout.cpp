@@ -7,7 +7,6 @@
 
 namespace kv {
 
-std::string lastCornerText;
 
 namespace {
 
@@ -26,8 +25,8 @@ bool hasLink(MapLocation at) {
 std::string cornerTextFor(MapLocation at, int16_t button) {
     if (at.column != 0 && at.row != 0) {
         // The grid labels count in 16 bits; so does the readout that must match them.
-        const auto shownColumn = static_cast<int16_t>(at.column + view.labelOffsetX);
-        const auto shownRow = static_cast<int16_t>(at.row + view.labelOffsetY);
+        const auto shownColumn = static_cast<int16_t>(at.column + map.labelOffsetX);
+        const auto shownRow = static_cast<int16_t>(at.row + map.labelOffsetY);
         std::string text = std::to_string(shownColumn) + "," + std::to_string(shownRow);
         if (hasLink(at)) text += " L";
         return text;

@@ -9,6 +9,7 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/map_data.h"
@@ -20,21 +21,15 @@
 #include "render/paint.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
-#include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/display_panel.h"
 #include "viewer/held_repeat.h"
 #include "viewer/links.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {
 
-bool hintRefresh = false;
-uint8_t modeLetterShown = 0;
-std::string lastInfoText = kForgottenInfo;
-bool panelSampleRefreshRequested = false;
 
 namespace {
 
@@ -46,16 +41,12 @@ constexpr int16_t kFirstTransientButton = 21, kLastTransientButton = 24;
 
 // A held mouse button repeats a button command or a location click at the
 // pace of keyboard auto-repeat, not once per pass.
-HeldRepeat buttonRepeat;
-HeldRepeat clickRepeat;
+HeldRepeat& buttonRepeat = viewerState().buttonRepeat;
+HeldRepeat& clickRepeat = viewerState().clickRepeat;
 
 // The information text of the location it was built for, so that a resting
 // pointer does not read the big-notes file on every pass.
-struct InfoCache {
-    int32_t index = 0;  // 0 = nothing cached
-    std::string text;
-};
-InfoCache infoCache;
+ViewerState::InfoCache& infoCache = viewerState().infoCache;
 
 char modeLetter(uint8_t mode) {
     switch (mode) {
@@ -99,10 +90,9 @@ void repaintLocation(MapLocation at, bool withFeatures) {
     paintLocation(at.column, at.row);
     if (withFeatures) {
         drawNote(at.column, at.row);
-        computeLocationShape(at.column, at.row);
-        const ScreenPoint centre = shape.centre;
-        drawRoads(at.column, at.row, centre);
-        drawRivers(at.column, at.row, centre);
+        const LocationShape shape = locationShape(at.column, at.row);
+        drawRoads(at.column, at.row, shape);
+        drawRivers(at.column, at.row, shape);
     }
     g::SetViewPort(0, 0, g::GetMaxX(), g::GetMaxY(), g::ClipOn);
     showPointer();
@@ -117,10 +107,8 @@ void setOrigin(uint16_t column, uint16_t row) {
 std::string noteText(uint16_t ref) {
     if (ref == 0) return {};
     if (ref < kBigNoteBase) {
-        // The loader repairs dangling references; an entry beyond the map's
-        // own notes is still never read.
-        if (map.notes == nullptr || ref > map.noteCount || ref > map.maxNoteEntries) return {};
-        return map.notes[ref].str();
+        const PString<60>* note = map.note(ref);
+        return note != nullptr ? note->str() : std::string();
     }
     readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
     return "*B* " + BigNoteBuffer[1].str();
@@ -132,8 +120,8 @@ std::string tileName(uint8_t tile) {
 }
 
 std::string linkName(uint16_t ref) {
-    if (ref == 0 || map.linkNames == nullptr || ref > map.linkCount || ref > map.maxLinkEntries) return {};
-    return map.linkNames[ref].str();
+    const PString<8>* link = map.linkName(ref);
+    return link != nullptr ? link->str() : std::string();
 }
 
 void showLocationInfo(MapLocation at) {
@@ -347,6 +335,11 @@ bool writeDebugDump() {
     return false;
 }
 
+ViewerState& viewerState() {
+    static ViewerState state;
+    return state;
+}
+
 void resetViewer() {
     hintRefresh = false;
     modeLetterShown = 0;
@@ -354,7 +347,7 @@ void resetViewer() {
     panelSampleRefreshRequested = false;
     buttonRepeat.reset();
     clickRepeat.reset();
-    infoCache = InfoCache{};
+    infoCache = ViewerState::InfoCache{};
 }
 
 }  // namespace kv

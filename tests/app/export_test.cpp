@@ -453,7 +453,7 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         if (c.everything) {
             kv::view.labelsOn = kv::view.notesOn = kv::view.fullSizeNotes = kv::view.monoMode = true;
             kv::view.alphaLabels = false;
-            kv::view.roadWidth = kv::view.riverWidth = 3;
+            kv::map.roadWidth = kv::map.riverWidth = 3;
         }
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const int16_t maxX = kv::graph::GetMaxX(), maxY = kv::graph::GetMaxY();
@@ -509,10 +509,10 @@ TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
         int right = 0, bottom = 0;
         for (int16_t j = 1; j <= c.height; ++j)
             for (int16_t i = 1; i <= c.width; ++i) {
-                kv::computeLocationShape(i, j);
-                for (int k = 0; k < kv::shape.cornerCount; ++k) {
-                    right = std::max<int>(right, kv::shape.corners[k].x);
-                    bottom = std::max<int>(bottom, kv::shape.corners[k].y);
+                const kv::LocationShape shape = kv::locationShape(i, j);
+                for (int k = 0; k < shape.cornerCount; ++k) {
+                    right = std::max<int>(right, shape.corners[k].x);
+                    bottom = std::max<int>(bottom, shape.corners[k].y);
                 }
             }
         kv::view = kept;

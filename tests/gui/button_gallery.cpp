@@ -9,8 +9,8 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
-#include "viewer/pointer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "fixture.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
 
 namespace kv::gui::test {
 namespace {

@@ -15,8 +15,8 @@
 #include "dos/heap.h"
 #include "gui/message_box.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
-#include "viewer/pointer.h"
 
 namespace kv::gui::test {
 

@@ -54,7 +54,7 @@ std::string quoted(const std::string& text) {
 
 std::string state() {
     std::ostringstream o;
-    o << map.mapName << " " << map.width << "x" << map.height << " g" << int(view.gridKind) << " L"
+    o << map.mapName << " " << map.width << "x" << map.height << " g" << int(map.gridKind) << " L"
       << int(map.linkCount) << " T" << map.noteCount << " " << map.title << "|" << map.caption << "|"
       << map.tileKey[5].name.str() << "|";
     for (const auto& e : map.edgeLinks) o << e.str() << ",";
@@ -88,7 +88,7 @@ void expectConsistent() {
     for (const auto& t : map.tileKey) ASSERT_LE(t.name.length, 15);
     ASSERT_LE(map.title.size(), 30u);
     ASSERT_LE(map.caption.size(), 30u);
-    ASSERT_LE(view.defaultTile, 100);
+    ASSERT_LE(map.defaultTile, 100);
 }
 
 class HostileMapTest : public LoaderTest {
@@ -222,7 +222,7 @@ TEST_F(HostileMapTest, ValuesAndReferencesOutOfRange) {
     const std::vector<ValueCase> cases = {
         {"tile past the key", "cell 1 1 tile=101\ncell 2 1 tile=255\n",
          [] { EXPECT_EQ(map.tile[1], 0); EXPECT_EQ(map.tile[2], 0); EXPECT_EQ(map.tile[3], 5); }},
-        {"default tile past the key", "defaulttile 200\n", [] { EXPECT_EQ(view.defaultTile, 0); }},
+        {"default tile past the key", "defaulttile 200\n", [] { EXPECT_EQ(map.defaultTile, 0); }},
         {"foreground and modifier symbols past the set", "cell 1 1 fg=255 mod=200\n",
          [] { EXPECT_EQ(map.foreground[1], 255); }},
         {"key symbol and fill past their sets", "tile 7 name=\"Bad\" fill=255 symbol=255 fillcolour=255 fgcolour=255\n",
@@ -230,7 +230,7 @@ TEST_F(HostileMapTest, ValuesAndReferencesOutOfRange) {
         {"grid kind 0", "grid 0\n", [] { EXPECT_EQ(view.magnificationX, 2); }},
         {"grid kind 6", "grid 6\n", [] { EXPECT_EQ(view.magnificationY, 2); }},
         {"grid kind 255", "grid 255\n", [] { EXPECT_EQ(view.magnificationX, 2); }},
-        {"north direction 0 and widths 0", "north 0\nwidths 0 200\n", [] { EXPECT_EQ(view.northDirection, 0); }},
+        {"north direction 0 and widths 0", "north 0\nwidths 0 200\n", [] { EXPECT_EQ(map.northDirection, 0); }},
         {"link reference past the links", "cell 1 1 linkref=3\ncell 4 1 linkref=65535\n",
          [] { EXPECT_EQ(map.linkRef[1], 0); EXPECT_EQ(map.linkRef[4], 0); EXPECT_EQ(map.linkRef[6], 1); }},
         {"note reference past the notes", "cell 1 1 noteref=3\ncell 4 1 noteref=31999\n",
@@ -401,7 +401,7 @@ TEST_F(HostileKeyTest, ShortAndOverlongKeyFiles) {
         map = MapData{};
         map.tileKey[5].name.set("Own");
         c->addFile("WORK/K.kok", key.substr(0, cut));
-        loadKeyFile("K");
+        loadKeyFile(map, "K");
         EXPECT_EQ(map.tileKey[5].name.str(), cut >= 2020 ? "Keyed" : "Own");
         EXPECT_EQ(libraryLoadFailed, cut < 2020);
     }
@@ -409,7 +409,7 @@ TEST_F(HostileKeyTest, ShortAndOverlongKeyFiles) {
     std::string bad = key;
     bad[5 * 20] = static_cast<char>(255);
     c->addFile("WORK/K.kok", bad);
-    loadKeyFile("K");
+    loadKeyFile(map, "K");
     EXPECT_EQ(map.tileKey[5].name.length, 15);
     EXPECT_EQ(map.tileKey[5].name.str().substr(0, 5), "Keyed");
 }
@@ -433,7 +433,7 @@ TEST_F(HostileMapTest, BigNotesFileShorterThanItsRecords) {
         addRaw("B.kon", good.substr(0, size));
         map.mapName = "B";
         map.bigNoteCount = 4;
-        bigNotesAvailable = true;
+        map.bigNotesAvailable = true;
         for (uint16_t k = 1; k <= 4; ++k) {
             readBigNote(k);
             for (size_t j = 1; j <= 6; ++j) {

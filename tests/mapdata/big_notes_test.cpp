@@ -73,7 +73,7 @@ TEST_F(BigNotesTest, NothingIsReadOutsideTheMapsBigNotes) {
         const std::string file = makeNotes(3, {1, 2, 3});
         if (c.fileThere) drive->addFile("MAPS/W.kon", file);
         map.bigNoteCount = static_cast<int16_t>(c.count);
-        bigNotesAvailable = c.available;
+        map.bigNotesAvailable = c.available;
         BigNoteBuffer[1].set("stale");
         readBigNote(c.k);
         EXPECT_EQ(lines(), empty);
@@ -106,7 +106,7 @@ TEST_F(BigNotesTest, LengthBytesStayWithinTheLine) {
 TEST_F(BigNotesTest, ALoadedMapReadsItsOwnFile) {
     addFiles("map W 2 2\ncell 1 1 bignote=2\nbignotecount 2\nbignotes W\nrecord 2 \"Heading\" \"more\"\n", "MAPS/");
     loadMap("C:\\MAPS\\W.KOM");
-    ASSERT_TRUE(bigNotesAvailable);
+    ASSERT_TRUE(map.bigNotesAvailable);
     readBigNote(static_cast<uint16_t>(map.noteRef[1] - 32000));
     EXPECT_EQ(BigNoteBuffer[1].str(), "Heading");
     EXPECT_EQ(BigNoteBuffer[2].str(), "more");

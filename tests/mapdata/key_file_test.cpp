@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "input/pointer.h"
 #include "library_fixture.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
+#include "shell/map_actions.h"
 
 namespace kv::mapdata::test {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(KeyFileTest, NameGetsTheExtensionUnlessItHoldsDotKok) {
         SCOPED_TRACE(k.given);
         map.tileKey = keyCalled("OWN");
         put(k.file, keyFile("LOADED"));
-        loadKeyFile(k.given);
+        loadKeyFile(map, k.given);
         EXPECT_FALSE(libraryLoadFailed);
         EXPECT_EQ(tile1(), "LOADED");
         EXPECT_EQ(map.tileKey[1].fillPattern, 14);
@@ -70,7 +71,7 @@ TEST_F(KeyFileTest, OlderKeyWithoutLibraryNamesLeavesTheLibraries) {
     put("C:\\WORK\\OLD.KOK", keyFile("OLD"));
     ASSERT_EQ(keyFile("OLD").size(), kKeyBytes);
     map.foregroundLibraryName = "KORMAP";
-    loadKeyFile("OLD");
+    loadKeyFile(map, "OLD");
     EXPECT_FALSE(libraryLoadFailed);
     EXPECT_EQ(tile1(), "OLD");
     EXPECT_EQ(map.keyFileName, "OLD.kok");
@@ -90,7 +91,7 @@ TEST_F(KeyFileTest, KeyLoadsTheLibrariesItNamesWithTheLibrarySearch) {
     put("C:\\MAPS\\NEW.KOK", file);
     map.mapName = "C:\\MAPS\\NORTH";
 
-    loadKeyFile("C:\\MAPS\\NEW.KOK");
+    loadKeyFile(map, "C:\\MAPS\\NEW.KOK");
 
     EXPECT_FALSE(libraryLoadFailed);
     EXPECT_EQ(tile1(), "NEW");
@@ -112,7 +113,7 @@ TEST_F(KeyFileTest, NamedLibrariesFoundNowhereGiveTheBuiltInContents) {
     map.fillLibraryName = "KORMAP";
     keyLoadedForeground = keyLoadedFill = true;  // left over from an earlier key
 
-    loadKeyFile("KEY");
+    loadKeyFile(map, "KEY");
 
     EXPECT_FALSE(libraryLoadFailed);  // the key itself loaded
     EXPECT_EQ(map.keyFileName, "KEY.kok");
@@ -130,13 +131,13 @@ TEST_F(KeyFileTest, KeyFileTooShortOrMissingLeavesTheMapsOwnKey) {
         SCOPED_TRACE(content.size());
         put("C:\\WORK\\SHORT.KOK", content);
         map.keyFileName = "DEFAULT";
-        loadKeyFile("SHORT");
+        loadKeyFile(map, "SHORT");
         EXPECT_TRUE(libraryLoadFailed);
         EXPECT_EQ(tile1(), "OWN");
         EXPECT_EQ(bytesOf(map.tileKey), keyFile("OWN"));
         EXPECT_EQ(map.keyFileName, "DEFAULT");
     }
-    loadKeyFile("MISSING");
+    loadKeyFile(map, "MISSING");
     EXPECT_TRUE(libraryLoadFailed);
     EXPECT_EQ(tile1(), "OWN");
     EXPECT_EQ(map.keyFileName, "DEFAULT");
@@ -164,7 +165,7 @@ TEST_P(KeySearchTest, FindsTheFirstOfSevenPlaces) {
     map.mapName = "C:\\MAPS\\NORTH";
     map.keyFileName = "D:\\OLD\\TERRAIN.KOK";
 
-    loadKeyFileSearching(map.keyFileName);
+    loadKeyFileSearching(map, map.keyFileName);
 
     if (step <= 7) {
         EXPECT_FALSE(libraryLoadFailed);

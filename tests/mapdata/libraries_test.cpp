@@ -24,10 +24,12 @@ struct Library {
     std::string (*image)();
     std::string MapData::*libraryName;
 };
-const Library kSymbols{"symbols", ".kof", loadForegroundLibrary, loadForegroundSearching, installBuiltInSymbols,
+const Library kSymbols{"symbols", ".kof", [](const std::string& n) { loadForegroundLibrary(map, n); },
+                       [](const std::string& n) { loadForegroundSearching(map, n); }, installBuiltInSymbols,
                        kForegroundLibraryBytes, [] { return bytesOf(ForegroundSet); },
                        &MapData::foregroundLibraryName};
-const Library kFills{"fills", ".kob", loadFillLibrary, loadFillSearching, installBuiltInFillPatterns,
+const Library kFills{"fills", ".kob", [](const std::string& n) { loadFillLibrary(map, n); },
+                     [](const std::string& n) { loadFillSearching(map, n); }, installBuiltInFillPatterns,
                      kFillLibraryBytes, fillImage, &MapData::fillLibraryName};
 const Library kLibraries[] = {kSymbols, kFills};
 

@@ -17,6 +17,7 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -26,8 +27,9 @@
 #include "mapdata/map_loader.h"
 #include "picker/pick_file.h"
 #include "render/view_state.h"
+#include "shell/map_actions.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
+#include "viewer/open_map.h"
 
 namespace kv::mapdata::test {
 

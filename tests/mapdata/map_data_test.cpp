@@ -7,6 +7,7 @@
 #include "dos/heap.h"
 #include "machine/machine.h"
 #include "render/view_state.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 namespace {
@@ -75,10 +76,10 @@ TEST_F(MapDataTest, ResetMapEmptiesTheMap) {
     map.keyFileName = "ALPHA";
     map.fillLibraryName = map.foregroundLibraryName = "MINE";
     map.leftTile = map.rightTile = 9;
-    view.gridKind = 3;
+    map.gridKind = 3;
     view.notesOn = true;
     view.redrawRequested = true;
-    ASSERT_TRUE(resetMap());
+    ASSERT_TRUE(resetMapAndView());
     EXPECT_EQ(map.width, 0);
     EXPECT_EQ(map.height, 0);
     EXPECT_EQ(map.noteCount, 0);
@@ -90,7 +91,7 @@ TEST_F(MapDataTest, ResetMapEmptiesTheMap) {
     EXPECT_EQ(map.foregroundLibraryName, "KORMAP");
     EXPECT_EQ(map.leftTile, 1);
     EXPECT_EQ(map.rightTile, 2);
-    EXPECT_EQ(view.gridKind, 1);
+    EXPECT_EQ(map.gridKind, 1);
     EXPECT_FALSE(view.notesOn);
     EXPECT_FALSE(view.redrawRequested);
     EXPECT_EQ(map.maxLocations, 100);  // the capacities stay

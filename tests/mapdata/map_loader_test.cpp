@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -41,9 +42,9 @@ title "Other"
 )";
 
 // Everything a load can change, written out, so that "nothing changed" can be checked.
-std::string snapshot() {
+std::string snapshot(const MapData& map = kv::map) {
     std::ostringstream o;
-    o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(view.gridKind)
+    o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(map.gridKind)
       << " links=" << int(map.linkCount) << " notes=" << map.noteCount << " title=" << map.title
       << " caption=" << map.caption << " key=" << map.keyFileName << " big=" << map.bigNoteCount << " edges=";
     for (const auto& e : map.edgeLinks) o << e.str() << ",";
@@ -56,6 +57,45 @@ std::string snapshot() {
     for (int i = 1; i <= map.linkCount; ++i) o << map.linkNames[i].str() << ";";
     for (int i = 1; i <= map.noteCount; ++i) o << map.notes[i].str() << ";";
     return o.str();
+}
+
+// A map document with layers, tables and library tables of its own, and the
+// program's capacities.
+struct SeparateDocument {
+    SeparateDocument() {
+        doc.maxLocations = map.maxLocations;
+        doc.maxNoteEntries = map.maxNoteEntries;
+        doc.maxLinkEntries = map.maxLinkEntries;
+        const size_t n = size_t{doc.maxLocations} + 1;
+        for (auto& layer : layers) layer.assign(n, 0);
+        for (auto& r : refs) r.assign(n, 0);
+        notes.resize(size_t{doc.maxNoteEntries} + 1);
+        links.resize(size_t{doc.maxLinkEntries} + 1);
+        doc.tile = layers[0].data();
+        doc.foreground = layers[1].data();
+        doc.modifier = layers[2].data();
+        doc.roads = layers[3].data();
+        doc.rivers = layers[4].data();
+        doc.borders = layers[5].data();
+        doc.linkRef = refs[0].data();
+        doc.noteRef = refs[1].data();
+        doc.notes = notes.data();
+        doc.linkNames = links.data();
+        doc.symbols = &symbols;
+        doc.fills = fills.data();
+    }
+    MapData doc;
+    std::vector<uint8_t> layers[6];
+    std::vector<uint16_t> refs[2];
+    std::vector<PString<60>> notes;
+    std::vector<PString<8>> links;
+    ForegroundTable symbols;
+    std::array<FillPattern, kLastUserFill + 1> fills{};
+};
+
+std::string tablesOfTheProgram() {
+    return std::string(reinterpret_cast<const char*>(&ForegroundSet), sizeof ForegroundSet) +
+           std::string(reinterpret_cast<const char*>(FillPatternSet.data()), sizeof FillPatternSet);
 }
 
 // The raw bytes of a string field, length byte first.
@@ -80,7 +120,7 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     EXPECT_EQ(map.mapName, "WORLD");
     EXPECT_EQ(map.width, 6);
     EXPECT_EQ(map.height, 4);
-    EXPECT_EQ(view.gridKind, 3);
+    EXPECT_EQ(map.gridKind, 3);
     const char* edges[5] = {"NORTH", "SOUTH", "EAST", "WEST", "OUTER"};
     for (int d = 0; d < 5; ++d) EXPECT_EQ(map.edgeLinks[d].str(), edges[d]);
     EXPECT_EQ(map.editorFlag, 7);
@@ -113,15 +153,15 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     EXPECT_EQ(map.noteCount, 1);
     EXPECT_EQ(map.notes[1].str(), "A ford");
 
-    EXPECT_EQ(view.labelOffsetX, 7);
-    EXPECT_EQ(view.labelOffsetY, -3);
-    EXPECT_EQ(view.northDirection, 5);
+    EXPECT_EQ(map.labelOffsetX, 7);
+    EXPECT_EQ(map.labelOffsetY, -3);
+    EXPECT_EQ(map.northDirection, 5);
     EXPECT_EQ(map.keyFileName, "DEFAULT");
     EXPECT_EQ(map.title, "The World");
     EXPECT_EQ(map.caption, "Demo");
     EXPECT_EQ(map.bigNoteCount, 2);
-    EXPECT_EQ(view.defaultTile, 9);
-    EXPECT_TRUE(bigNotesAvailable);
+    EXPECT_EQ(map.defaultTile, 9);
+    EXPECT_TRUE(map.bigNotesAvailable);
 
     // The view is fitted, and the loader's flags are as a completed load leaves them.
     EXPECT_EQ(view.originColumn, 1);
@@ -140,37 +180,38 @@ struct OutcomeCase {
     std::string mapName;  // "=" for "the previous map stays untouched"
     bool failed;
     std::string message;  // "" = none
+    MapReadOutcome outcome;  // what the reader alone says
 };
 
 TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
     const std::vector<OutcomeCase> cases = {
-        {"loaded", [](MapLoaderTest& t) { t.addFiles(kWorld); }, "WORLD.KOM", "WORLD", false, ""},
+        {"loaded", [](MapLoaderTest& t) { t.addFiles(kWorld); }, "WORLD.KOM", "WORLD", false, "", MapReadOutcome::Loaded},
         {"path kept, cut before its first dot", [](MapLoaderTest& t) { t.addFiles(kWorld, "MAPS/"); },
-         "C:\\MAPS\\WORLD.KOM", "C:\\MAPS\\WORLD", false, ""},
+         "C:\\MAPS\\WORLD.KOM", "C:\\MAPS\\WORLD", false, "", MapReadOutcome::Loaded},
         {"file missing", [](MapLoaderTest&) {}, "NOPE.KOM", "=", false,
-         "Unable to load file NOPE.KOM File does not exist"},
+         "Unable to load file NOPE.KOM File does not exist", MapReadOutcome::Missing},
         {"directory missing", [](MapLoaderTest&) {}, "C:\\NODIR\\NOPE.KOM", "=", false,
-         "Unable to load file C:\\NODIR\\NOPE.KOM File does not exist"},
+         "Unable to load file C:\\NODIR\\NOPE.KOM File does not exist", MapReadOutcome::Missing},
         {"cannot be opened otherwise", [](MapLoaderTest& t) { t.drive->addDir("DIR.KOM"); }, "DIR.KOM", "=", false,
-         ""},
+         "", MapReadOutcome::NotOpened},
         {"too large", [](MapLoaderTest& t) { t.addFiles("map BIG 20 20\nsize 20 21\n"); }, "BIG.KOM", "", true,
-         "This file is too large to fit the system"},
+         "This file is too large to fit the system", MapReadOutcome::Refused},
         {"too many links",
          [](MapLoaderTest& t) { t.addFiles("map L 2 2\nlinkname A B C D E F G H I J K\nnote \"n\"\n"); }, "L.KOM", "",
-         true, "This map has too many links. Rerun the programme with the /L option set to at least 11"},
+         true, "This map has too many links. Rerun the programme with the /L option set to at least 11", MapReadOutcome::Refused},
         {"too many notes",
          [](MapLoaderTest& t) {
              std::string d = "map N 2 2\nlinkname A\n";
              for (int i = 0; i < 21; ++i) d += "note \"x\"\n";
              t.addFiles(d);
          },
-         "N.KOM", "", true, "This map has too many notes. Rerun the programme with the /N option set to at least 21"},
+         "N.KOM", "", true, "This map has too many notes. Rerun the programme with the /N option set to at least 21", MapReadOutcome::Refused},
         {"no locations", [](MapLoaderTest& t) { t.addFiles("map Z 1 1\nsize 0 9\n"); }, "Z.KOM", "=", true,
-         "The map file Z.KOM has no locations\xFEIt is damaged and has not been loaded"},
+         "The map file Z.KOM has no locations\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
         {"ends inside its fixed part", [](MapLoaderTest& t) { t.addFiles("map S 3 3\nend rivers\n"); }, "S.KOM", "=",
-         true, "The map file S.KOM ends too soon\xFEIt is damaged and has not been loaded"},
+         true, "The map file S.KOM ends too soon\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
         {"negative note count", [](MapLoaderTest& t) { t.addFiles("map M 3 3\nnote \"a\"\ncount notes=-1\n"); },
-         "M.KOM", "=", true, "The map file M.KOM has a negative note count\xFEIt is damaged and has not been loaded"},
+         "M.KOM", "=", true, "The map file M.KOM has a negative note count\xFEIt is damaged and has not been loaded", MapReadOutcome::Refused},
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +230,23 @@ TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
         }
         EXPECT_EQ(loadFailed, c.failed);
         EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{} : std::vector{boxed(c.message)});
+
+        // The reader alone, into a document of its own: the same outcome in
+        // its result, no box, and the program's map, view and tables as they were.
+        SeparateDocument other;
+        const std::string program = snapshot(), tables = tablesOfTheProgram();
+        const ViewState viewBefore = view;
+        messages().clear();
+        const MapReadResult read = readMap(other.doc, c.fileName, true);
+        EXPECT_EQ(read.outcome, c.outcome);
+        EXPECT_EQ(read.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        if (read.loaded()) {
+            EXPECT_EQ(other.doc.mapName, c.mapName);
+        }
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(snapshot(), program);
+        EXPECT_EQ(tablesOfTheProgram(), tables);
+        EXPECT_TRUE(view == viewBefore);
         TearDown();
     }
 }
@@ -204,11 +262,11 @@ TEST_F(MapLoaderTest, CountRefusalsOverwriteOnlyWhatWasReadBeforeTheCount) {
     loadMap("BIG.KOM");
     EXPECT_EQ(map.width, 21);
     EXPECT_EQ(map.height, 20);
-    EXPECT_EQ(view.gridKind, 2) << "nothing after the size is read";
+    EXPECT_EQ(map.gridKind, 2) << "nothing after the size is read";
 
     loadMap("OTHER.KOM");
     loadMap("L.KOM");
-    EXPECT_EQ(view.gridKind, 4);
+    EXPECT_EQ(map.gridKind, 4);
     EXPECT_EQ(map.tile[4], 9) << "layers up to the link references are read";
     EXPECT_EQ(map.roads[4], 4) << "layers after the count are not";
     EXPECT_EQ(map.linkCount, 1) << "the count is not kept, so it still fits the table";
@@ -216,7 +274,7 @@ TEST_F(MapLoaderTest, CountRefusalsOverwriteOnlyWhatWasReadBeforeTheCount) {
 
     loadMap("OTHER.KOM");
     loadMap("N.KOM");
-    EXPECT_EQ(view.gridKind, 5);
+    EXPECT_EQ(map.gridKind, 5);
     EXPECT_EQ(map.tile[4], 8);
     EXPECT_EQ(map.noteRef[4], 1);
     EXPECT_EQ(map.linkNames[1].str(), "NEWLINK") << "the link table is read before the note count";
@@ -311,18 +369,18 @@ defaulttile 9
                 return static_cast<size_t>(std::find(fields.begin(), fields.end(), f) - fields.begin()) <= cut;
             };
             EXPECT_EQ(map.edgeLinks[Out].str(), has("outlink") ? "OUTER" : "");
-            EXPECT_EQ(view.labelOffsetX, has("labelx") ? 7 : 0);
-            EXPECT_EQ(view.labelOffsetY, has("labely") ? -3 : 0);
-            EXPECT_EQ(view.northDirection, has("northdir") ? 5 : 1);
+            EXPECT_EQ(map.labelOffsetX, has("labelx") ? 7 : 0);
+            EXPECT_EQ(map.labelOffsetY, has("labely") ? -3 : 0);
+            EXPECT_EQ(map.northDirection, has("northdir") ? 5 : 1);
             EXPECT_EQ(map.keyFileName, has("keyfile") ? "TERR" : "DEFAULT");
             EXPECT_EQ(map.fillLibraryName, has("filllib") ? "FILLS" : "DEFAULT");
             EXPECT_EQ(map.foregroundLibraryName, has("fglib") ? "SYMS" : "DEFAULT");
             EXPECT_EQ(map.title, has("title") ? "The World" : "WORLD");
             EXPECT_EQ(map.caption, has("caption") ? "Demo" : "Undefined");
-            EXPECT_EQ(view.roadWidth, has("roadwidth") ? 3 : 1);
-            EXPECT_EQ(view.riverWidth, has("riverwidth") ? 3 : 1);
+            EXPECT_EQ(map.roadWidth, has("roadwidth") ? 3 : 1);
+            EXPECT_EQ(map.riverWidth, has("riverwidth") ? 3 : 1);
             EXPECT_EQ(map.bigNoteCount, has("bignotecount") ? 2 : 0);
-            EXPECT_EQ(view.defaultTile, has("defaulttile") ? 9 : 0);
+            EXPECT_EQ(map.defaultTile, has("defaulttile") ? 9 : 0);
             EXPECT_TRUE(messages().empty());
         }
     }
@@ -417,7 +475,7 @@ defaulttile 101
         EXPECT_EQ(map.linkRef[x], links[x - 1]);
         EXPECT_EQ(map.tile[x], tiles[x - 1]);
     }
-    EXPECT_EQ(view.defaultTile, 0) << "the key has no tile 101";
+    EXPECT_EQ(map.defaultTile, 0) << "the key has no tile 101";
 }
 
 TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
@@ -449,8 +507,8 @@ TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
         loadMap("P.KOM");
         EXPECT_EQ(view.notesOn, c.notesOn);
         EXPECT_EQ(view.bigNotesOn, c.bigOn);
-        EXPECT_EQ(view.roadWidth, c.roadWidth);
-        EXPECT_EQ(view.riverWidth, c.riverWidth);
+        EXPECT_EQ(map.roadWidth, c.roadWidth);
+        EXPECT_EQ(map.riverWidth, c.riverWidth);
         EXPECT_EQ(view.monoMode, c.monoOn);
         TearDown();
     }
@@ -460,17 +518,17 @@ TEST_F(MapLoaderTest, BigNotesFileIsLookedForBesideTheMap) {
     addFiles("map B 1 1\nbignotecount 3\n", "MAPS/");
     addFiles("map Z 1 1\n", "MAPS/");
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_FALSE(bigNotesAvailable);
+    EXPECT_FALSE(map.bigNotesAvailable);
     EXPECT_EQ(messages(), std::vector{boxed("The .KON file cannot be found. Big notes are disabled")});
     EXPECT_EQ(map.mapName, "C:\\MAPS\\B") << "the map loads all the same";
 
     loadMap("C:\\MAPS\\Z.KOM");
-    EXPECT_FALSE(bigNotesAvailable) << "a map without big notes leaves the flag";
+    EXPECT_FALSE(map.bigNotesAvailable) << "a map without big notes leaves the flag";
 
     addFiles("bignotes B\nrecords 3\n", "MAPS/");
     messages().clear();
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_TRUE(bigNotesAvailable);
+    EXPECT_TRUE(map.bigNotesAvailable);
     EXPECT_TRUE(messages().empty());
 }
 

@@ -8,9 +8,9 @@
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
 
 namespace {
 

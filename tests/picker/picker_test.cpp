@@ -10,11 +10,11 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "gui/text_entry.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "picker/file_list.h"
 #include "picker/list_window.h"
 #include "picker/pick_file.h"
-#include "viewer/pointer.h"
 
 namespace kv::picker {
 namespace {

@@ -7,12 +7,12 @@
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "mouse/mouse.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 
@@ -60,7 +60,7 @@ protected:
     }
 
     static void setView(uint8_t kind, int16_t mag, uint16_t originColumn = 1, uint16_t originRow = 1) {
-        view.gridKind = kind;
+        map.gridKind = kind;
         view.magnificationX = view.magnificationY = mag;
         view.originColumn = originColumn;
         view.originRow = originRow;
@@ -73,6 +73,9 @@ protected:
         layOutView();
         recordVisibleRange();
     }
+
+    // The shape laid out last by a case.
+    static inline LocationShape shape;
 
     static Points corners() { return Points(shape.corners, shape.corners + shape.cornerCount); }
     static Points midpoints() { return Points(shape.edgeMidpoints, shape.edgeMidpoints + shape.cornerCount); }
@@ -159,7 +162,7 @@ TEST_F(Geometry, LocationShapes) {
         SCOPED_TRACE(c.name);
         open(c.screen);
         setView(c.kind, c.mag, c.originColumn, c.originRow);
-        computeLocationShape(c.column, c.row);
+        shape = locationShape(c.column, c.row);
         EXPECT_EQ(corners(), c.corners);
         EXPECT_EQ(shape.centre, c.centre);
     }
@@ -190,8 +193,7 @@ TEST_F(Geometry, EdgeMidpoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setView(c.kind, c.mag, c.originColumn, c.originRow);
-        computeLocationShape(c.column, c.row);
-        computeEdgeMidpoints();
+        shape = locationShape(c.column, c.row);
         EXPECT_EQ(midpoints(), c.midpoints);
     }
 }
@@ -272,7 +274,7 @@ TEST_F(Geometry, CentresPickTheirLocations) {
                     ASSERT_GT(view.visibleRows, 0);
                     for (int16_t col = view.firstVisibleColumn; col <= view.lastVisibleColumn; ++col)
                         for (int16_t row = view.firstVisibleRow; row <= view.lastVisibleRow; ++row) {
-                            computeLocationShape(col, row);
+                            shape = locationShape(col, row);
                             const MapLocation picked = locationAt(shape.centre.x, shape.centre.y);
                             ASSERT_EQ(picked, (MapLocation{col, row})) << "centre " << shape.centre;
                         }

@@ -61,17 +61,16 @@ TEST_F(LineFeatures, RoadsAndRiversRunFromTheCentre) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         clearScreen();
-        view.gridKind = c.kind;
+        map.gridKind = c.kind;
         view.magnificationX = view.magnificationY = c.mag;
-        view.roadWidth = c.roadWidth;
-        view.riverWidth = c.riverWidth;
+        map.roadWidth = c.roadWidth;
+        map.riverWidth = c.riverWidth;
         roads[cell(1, 1)] = c.roadBits;
         rivers[cell(1, 1)] = c.riverBits;
-        // As the painter does: rivers on the shape it laid out, then roads.
-        computeLocationShape(1, 1);
-        const ScreenPoint centre = shape.centre;
-        drawRivers(1, 1, centre);
-        drawRoads(1, 1, centre);
+        // As the painter does: rivers, then roads, on the location's shape.
+        const LocationShape shape = locationShape(1, 1);
+        drawRivers(1, 1, shape);
+        drawRoads(1, 1, shape);
         expectPixels(c.expected);
     }
 }
@@ -87,13 +86,13 @@ TEST_F(LineFeatures, BitsWithoutADirectionDrawNothing) {
                            Blank{"hexagon border bits 6 and 7", 3, 0, 0, 0xC0}}) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        view.gridKind = b.kind;
+        map.gridKind = b.kind;
         roads[cell(2, 2)] = b.roadBits;
         rivers[cell(2, 2)] = b.riverBits;
         borders[cell(2, 2)] = b.borderBits;
-        computeLocationShape(2, 2);
-        drawRivers(2, 2, shape.centre);
-        drawRoads(2, 2, shape.centre);
+        const LocationShape shape = locationShape(2, 2);
+        drawRivers(2, 2, shape);
+        drawRoads(2, 2, shape);
         drawBorders(2, 2);
         EXPECT_EQ(litPixels(), 0u);
     }
@@ -121,7 +120,7 @@ TEST_F(LineFeatures, BordersLieThickOnTheEdges) {
     for (const Border& b : cases) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        view.gridKind = b.kind;
+        map.gridKind = b.kind;
         borders[cell(1, 1)] = b.bits;
         drawBorders(1, 1);
         expectPixels(b.expected);
@@ -155,10 +154,10 @@ TEST_F(LineFeatures, LeaveTheLineStyleAndColourAsDocumented) {
         borders[cell(1, 1)] = a.feature == Feature::Borders ? a.bits : 0;
         graph::SetColor(3);
         graph::SetLineStyle(graph::DottedLn, 0, 3);
-        computeLocationShape(1, 1);
+        const LocationShape shape = locationShape(1, 1);
         switch (a.feature) {
-            case Feature::Roads: drawRoads(1, 1, shape.centre); break;
-            case Feature::Rivers: drawRivers(1, 1, shape.centre); break;
+            case Feature::Roads: drawRoads(1, 1, shape); break;
+            case Feature::Rivers: drawRivers(1, 1, shape); break;
             case Feature::Borders: drawBorders(1, 1); break;
         }
         graph::LineSettingsType line;
@@ -174,10 +173,10 @@ TEST_F(LineFeatures, LinesAreSolidWhateverStyleWasCurrent) {
     roads[cell(1, 1)] = 1;    // (29, 19) up to (29, 9)
     rivers[cell(1, 1)] = 4;   // (31, 21) down to (31, 31)
     graph::SetLineStyle(graph::DottedLn, 0, 1);
-    computeLocationShape(1, 1);
-    drawRivers(1, 1, shape.centre);
+    const LocationShape shape = locationShape(1, 1);
+    drawRivers(1, 1, shape);
     graph::SetLineStyle(graph::DottedLn, 0, 1);
-    drawRoads(1, 1, shape.centre);
+    drawRoads(1, 1, shape);
     for (int16_t y = 0; y <= 10; ++y) {
         EXPECT_EQ(at(29, 9 + y), kRoad) << y;
         EXPECT_EQ(at(31, 21 + y), kRiver) << y;

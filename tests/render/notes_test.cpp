@@ -245,7 +245,7 @@ TEST_F(GridLabels, TopRowAndLeftColumnCarryTheLabels) {
         view.magnificationX = view.magnificationY = c.mag;
         view.labelsOn = c.on;
         view.alphaLabels = c.alpha;
-        view.labelOffsetX = 99;
+        map.labelOffsetX = 99;
         clearScreen();
         drawGridLabels(c.column, c.row);
         const std::vector<uint8_t> drawn = frame();

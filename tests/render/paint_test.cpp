@@ -97,7 +97,7 @@ TEST_F(Painting, DefaultTileIsDrawnLikeTheTileItself) {
 
     clearScreen();
     tile[cell(1, 1)] = 0;
-    view.defaultTile = 7;
+    map.defaultTile = 7;
     paintLocation(1, 1);
     EXPECT_TRUE(frame() == withTile) << "a blank location with default tile 7 differs from tile 7";
 }
@@ -207,7 +207,7 @@ TEST_F(Painting, SymbolScaleAndAnchorFollowTheLayerAndGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearScreen();
-        view.gridKind = c.kind;
+        map.gridKind = c.kind;
         view.magnificationX = view.magnificationY = c.mag;
         defineTile(1, 0, 0, 9);
         tile[cell(1, 1)] = c.layer == TileSymbol ? 1 : 0;

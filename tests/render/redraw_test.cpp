@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "input/pointer.h"
 #include "painter_canvas.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 namespace {
@@ -277,6 +277,34 @@ TEST_F(Redraw, CompletedRedrawLaysBordersOverFillsAndEndsWithTheStatus) {
         EXPECT_EQ(view.firstVisibleColumn, 1);
         EXPECT_EQ(view.lastVisibleColumn, 5);
     }
+}
+
+// The redraw the tools make: a view of their own on a canvas, no stop test.
+// The waiting key that would stop the viewer's redraw changes nothing, the
+// canvas has the size asked for, and the program's view stays as it was.
+TEST_F(Redraw, OnACanvasWithAViewOfItsOwnAndNoStopTest) {
+    machine().pushKey(biosKey(0x39, ' '));
+    const ViewState programView = view;
+    ViewState own = view;
+    own.magnificationX = own.magnificationY = 3;
+    own.originColumn = own.originRow = 1;
+    ASSERT_TRUE(redrawMap(map, own, Surface::canvas(300, 180), nullptr));
+    EXPECT_EQ(graph::GetMaxX(), 299);
+    EXPECT_EQ(graph::GetMaxY(), 179);
+    // The map area, 204 across and 159 down, holds 6 columns of 33 (the map has
+    // 5) and 4 rows.
+    EXPECT_EQ(own.lastVisibleColumn, 5);
+    EXPECT_EQ(own.lastVisibleRow, 4);
+    EXPECT_EQ(int{at(20 + 4 * 30 + 15, 10 + 3 * 30 + 15)}, kFill) << "the last location";
+    EXPECT_TRUE(view == programView);
+    EXPECT_EQ(machine().keysBuffered(), 1u);
+
+    // A stop test that says stop at once: nothing of the map, no range.
+    ViewState stopped = programView;
+    fillScreen(kGround);
+    EXPECT_FALSE(redrawMap(map, stopped, Surface::screen(), [] { return true; }));
+    EXPECT_EQ(count(kFill), 0u);
+    EXPECT_EQ(stopped.lastVisibleColumn, programView.lastVisibleColumn);
 }
 
 TEST_F(Redraw, WithoutAMapOnlySaysSo) {

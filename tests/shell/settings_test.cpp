@@ -11,10 +11,11 @@
 #include "dos/heap.h"
 #include "dos/memory_drive.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
+#include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "shell/settings.h"
-#include "viewer/pointer.h"
 
 namespace kv::test {
 namespace {
@@ -30,21 +31,6 @@ std::map<std::string, std::string> settingsState() {
     s["mono"] = std::to_string(monoPreference);
     s["N"] = std::to_string(notesSetting);
     s["L"] = std::to_string(linksSetting);
-    const PrintSettings& p = printSettings;
-    std::ostringstream min, force;
-    min << p.minSize;
-    force << p.forceSize;
-    s["min"] = min.str();
-    s["force"] = force.str();
-    s["blank"] = std::to_string(p.printBlank);
-    s["labels"] = std::to_string(p.printLabels);
-    s["overlap"] = std::to_string(p.overlap);
-    s["title"] = std::to_string(p.showTitle) + "/" + std::to_string(p.titleHeight);
-    s["scale"] = std::to_string(p.showScale);
-    s["legend"] = std::to_string(p.printLegend);
-    s["dest"] = p.destination;
-    for (size_t i = 0; i < p.modRemap.size(); ++i)
-        if (p.modRemap[i] != -1) s["remap" + std::to_string(i)] = std::to_string(p.modRemap[i]);
     return s;
 }
 
@@ -140,37 +126,37 @@ TEST_F(SettingsTest, EachLineSetsOnlyWhatItNames) {
         {"N=600", true, "N=600"},
         {"l=40", true, "L=40"},
         {"N=0", false, ""},
-        {"MIN-SIZE=1.5", true, "min=1.5"},
-        {"FORCE-SIZE=2", true, "force=2"},
+        {"MIN-SIZE=1.5", true, ""},
+        {"FORCE-SIZE=2", true, ""},
         {"MIN-SIZE=0", false, ""},
         {"FORCE-SIZE=-1", false, ""},
         {"MIN-SIZE=big", false, ""},
         {"MIN-SIZE=inf", false, ""},
         // Reals in every decimal form, and nothing else: no blanks, no hex, nothing out of range.
-        {"MIN-SIZE=.5", true, "min=0.5"},
-        {"MIN-SIZE=2.", true, "min=2"},
-        {"MIN-SIZE=25e-1", true, "min=2.5"},
-        {"MIN-SIZE=+1E+1", true, "min=10"},
+        {"MIN-SIZE=.5", true, ""},
+        {"MIN-SIZE=2.", true, ""},
+        {"MIN-SIZE=25e-1", true, ""},
+        {"MIN-SIZE=+1E+1", true, ""},
         {"MIN-SIZE=1e", false, ""},
         {"MIN-SIZE=.", false, ""},
         {"MIN-SIZE= 1", false, ""},
         {"MIN-SIZE=0x10", false, ""},
         {"MIN-SIZE=1e999", false, ""},
         {"MIN-SIZE=nan", false, ""},
-        {"PRINT-BLANK=TRUE", true, "blank=1"},
-        {"PRINT-LABELS=true", true, "labels=1"},
-        {"OVERLAP=TRUE", true, "overlap=1"},
-        {"SHOW-TITLE=TRUE", true, "title=1/50"},
+        {"PRINT-BLANK=TRUE", true, ""},
+        {"PRINT-LABELS=true", true, ""},
+        {"OVERLAP=TRUE", true, ""},
+        {"SHOW-TITLE=TRUE", true, ""},
         {"SHOW-TITLE=FALSE", true, ""},
-        {"SHOW-SCALE=TRUE", true, "scale=1"},
-        {"PRINT-LEGEND=TRUE", true, "legend=1"},
+        {"SHOW-SCALE=TRUE", true, ""},
+        {"PRINT-LEGEND=TRUE", true, ""},
         {"PRINT-LEGEND=FALSE", true, ""},
         {"PRINT-BLANK=YES", false, ""},
-        {"DESTINATION=LPT2", true, "dest=lpt2"},
-        {"destination=Com1", true, "dest=com1"},
-        {"DESTINATION=FILE", true, "dest=file"},
+        {"DESTINATION=LPT2", true, ""},
+        {"destination=Com1", true, ""},
+        {"DESTINATION=FILE", true, ""},
         {"DESTINATION=LPT3", false, ""},
-        {"MODREMAP=123", true, "remap12=3"},
+        {"MODREMAP=123", true, ""},
         {"MODREMAP=05X", true, ""},
         {"MODREMAP=005", false, ""},
         {"MODREMAP=1234", false, ""},
@@ -228,7 +214,6 @@ TEST_F(SettingsTest, GoodLinesAndCommentsGiveNoBox) {
     EXPECT_EQ(readSettingsFile("C:\\kormap.ini"), 0);
     EXPECT_TRUE(boxesSeen().empty());
     EXPECT_EQ(notesSetting, 300);
-    EXPECT_EQ(printSettings.destination, "lpt1");
 }
 
 struct DirectoryCase {
@@ -289,17 +274,16 @@ TEST_F(SettingsTest, ReadingStartsFromTheDefaults) {
     notesSetting = linksSetting = 9;
     view.notesOn = view.bigNotesOn = view.gridOn = view.redrawAll = view.alphaLabels = false;
     view.labelsOn = true;
-    view.roadWidth = view.riverWidth = 1;
+    map.roadWidth = map.riverWidth = 1;
     view.monoMode = true;
     readSettings();
     EXPECT_EQ(changes({{"notes", "1"}, {"big", "1"}, {"road", "1"}, {"river", "1"}, {"mono", "0"}, {"N", "0"},
-                       {"L", "0"}, {"min", "0"}, {"force", "0"}, {"blank", "0"}, {"labels", "0"},
-                       {"overlap", "0"}, {"title", "0/0"}, {"scale", "0"}, {"legend", "0"}, {"dest", ""}}),
+                       {"L", "0"}}),
               "");
     EXPECT_TRUE(view.notesOn && view.bigNotesOn && view.gridOn && view.redrawAll && view.alphaLabels);
     EXPECT_FALSE(view.labelsOn);
-    EXPECT_EQ(view.roadWidth, 3);
-    EXPECT_EQ(view.riverWidth, 3);
+    EXPECT_EQ(map.roadWidth, 3);
+    EXPECT_EQ(map.riverWidth, 3);
     EXPECT_TRUE(view.monoMode);  // start-up chose it from the screen and "/m"
 }
 

@@ -14,10 +14,11 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
-#include "viewer/pointer.h"
+#include "switches/switches.h"
 
 namespace kv::test {
 namespace {
@@ -215,9 +216,9 @@ TEST_F(StartupTest, SwitchesAndFirstValues) {
     }
     EXPECT_EQ(programVersion, "3.0");
     EXPECT_EQ(memoryReserve, 25000);
-    EXPECT_EQ(view.roadWidth, 1);  // the settings' wide default does not survive start-up
-    EXPECT_EQ(view.riverWidth, 1);
-    EXPECT_EQ(view.northDirection, 1);
+    EXPECT_EQ(map.roadWidth, 1);  // the settings' wide default does not survive start-up
+    EXPECT_EQ(map.riverWidth, 1);
+    EXPECT_EQ(map.northDirection, 1);
     EXPECT_TRUE(view.bigNotesOn);
     EXPECT_FALSE(view.fullSizeNotes);
     EXPECT_EQ(map.mapName, "");

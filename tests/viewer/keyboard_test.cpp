@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "input/pointer.h"
 #include "machine/machine.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 namespace {

@@ -14,6 +14,7 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -26,7 +27,7 @@
 #include "render/view_state.h"
 #include "shell/settings.h"
 #include "viewer/links.h"
-#include "viewer/pointer.h"
+#include "viewer/open_map.h"
 
 namespace kv {
 namespace {

@@ -9,6 +9,7 @@
 #include "graph/graph.h"
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "mouse/mouse.h"
@@ -17,7 +18,6 @@
 #include "render/view_state.h"
 #include "support/map_layers.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
 #include "viewer/readout.h"
 
 namespace kv {
@@ -159,7 +159,7 @@ protected:
 
     // The pointer on the centre of a drawn location.
     static void pointAt(int16_t column, int16_t row) {
-        computeLocationShape(column, row);
+        const LocationShape shape = locationShape(column, row);
         pointer.x = shape.centre.x;
         pointer.y = shape.centre.y;
     }

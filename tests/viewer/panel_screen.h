@@ -16,13 +16,13 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "headless/script_backend.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "mouse/mouse.h"
 #include "render/message_line.h"
 #include "render/view_state.h"
 #include "viewer/button_bars.h"
-#include "viewer/pointer.h"
 #include "viewer/viewer.h"
 
 namespace kv::test {

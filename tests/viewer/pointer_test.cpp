@@ -6,9 +6,9 @@
 
 #include "dos/heap.h"
 #include "graph/graph.h"
+#include "input/pointer.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 namespace {

@@ -16,6 +16,7 @@
 #include "gui/buttons.h"
 #include "gui/graphics_startup.h"
 #include "gui/message_box.h"
+#include "input/pointer.h"
 #include "kvmake/mapset_writer.h"
 #include "machine/machine.h"
 #include "mapdata/big_notes.h"
@@ -33,7 +34,7 @@
 #include "shell/startup.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
-#include "viewer/pointer.h"
+#include "viewer/open_map.h"
 #include "viewer/readout.h"
 #include "viewer/viewer.h"
 
@@ -152,7 +153,7 @@ protected:
         machine().mouse.buttons = buttons;
     }
     static ScreenPoint centreOf(int16_t column, int16_t row) {
-        computeLocationShape(column, row);
+        const LocationShape shape = locationShape(column, row);
         return shape.centre;
     }
     static void mouseOver(int16_t column, int16_t row, uint16_t buttons = 0) {
@@ -220,14 +221,14 @@ TEST_F(ViewerTest, LocationInformationJoinsNoteTileAndLink) {
     };
     for (const Case& c : cases) EXPECT_EQ(locationInfoText(c.column, c.row), c.text) << c.column << "," << c.row;
 
-    bigNotesAvailable = false;  // the big-notes file could not be found
+    map.bigNotesAvailable = false;  // the big-notes file could not be found
     EXPECT_EQ(locationInfoText(4, 2), "*B*  - Hills");
 }
 
 TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
     load(kWorld, "WORLD");
-    view.labelOffsetX = 100;
-    view.labelOffsetY = -5;
+    map.labelOffsetX = 100;
+    map.labelOffsetY = -5;
     struct Case {
         MapLocation at;
         int16_t button;
@@ -246,7 +247,7 @@ TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
 
 TEST_F(ViewerTest, ARestingPointerRedrawsNothing) {
     enter();
-    view.labelOffsetX = view.labelOffsetY = -20000;  // a readout longer than ten characters
+    map.labelOffsetX = map.labelOffsetY = -20000;  // a readout longer than ten characters
     for (auto [column, row] : {std::pair<int16_t, int16_t>{3, 2}, {2, 2}}) {
         mouseOver(column, row);
         pass();

@@ -1,11 +1,9 @@
-// The two small services the loaders and the graphics start-up share. They
-// sit in a library of their own so that the interface toolkit can use them
-// without pulling in the whole shell.
+#include "switches/switches.h"
+
 #include <string>
 
 #include "dos/dos.h"
 #include "dos/types.h"
-#include "shell/startup.h"
 
 namespace kv {
 

@@ -4,6 +4,8 @@
 // AND mask and an OR colour image) so that moving it costs one save and two
 // puts; the images are rebuilt pixel by pixel only when they are new or the
 // pointer lies across a screen edge.
+#include "input/pointer.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +13,6 @@
 #include "graph/graph.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
-#include "viewer/pointer.h"
 
 namespace kv {
 
@@ -65,7 +66,7 @@ std::array<void**, 3> buffers() {
 // The heap's serial numbers of our blocks: a release back to a mark taken
 // before they were obtained frees them behind our back, and their addresses
 // may since belong to someone else's blocks.
-std::array<uint64_t, 3> serials{};
+std::array<uint64_t, 3>& serials = inputState().imageSerials;
 
 void forgetImages() {
     for (void** b : buffers()) *b = nullptr;

@@ -1,7 +1,0 @@
-#include "viewer/pointer.h"
-
-namespace kv {
-
-PointerState pointer;
-
-}  // namespace kv

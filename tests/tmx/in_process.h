@@ -1,0 +1,39 @@
+// The program started in the test's own process as korview's tools start
+// it, with a map loaded, for tests that look at the writer's output
+// directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/hosted.h"
+#include "app/tool_support.h"
+
+namespace kv::testing {
+
+// `map` loaded from `folder` (drive C:), with host `options` before the
+// tool's own and the program's `parameters` after them.
+inline void loadInProcess(const std::filesystem::path& folder, const std::string& map,
+                          const std::vector<std::string>& options = {},
+                          const std::vector<std::string>& parameters = {}) {
+    std::vector<std::string> args = {"korview", "--drive", "C=" + folder.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    for (const std::string& a : {std::string("--export-tmx"), (folder / map).string(), std::string("--out"),
+                                 std::string("unused")})
+        args.push_back(a);
+    args.insert(args.end(), parameters.begin(), parameters.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
+    std::string error, dosPath;
+    ASSERT_TRUE(kv::tools::startProgram(&error)) << error;
+    ASSERT_TRUE(kv::tools::dosPathOfMap((folder / map).string(), &dosPath, &error)) << error;
+    ASSERT_TRUE(kv::tools::loadMapQuietly(dosPath, &error)) << error;
+}
+
+}  // namespace kv::testing
