@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/host_options.h"
@@ -73,40 +74,45 @@ std::string& openedMap() {
     return path;
 }
 
-// The map --open names must be a map file the program can load: the loader
-// takes the name up to its first "." and adds ".kom".
-void checkMapToOpen(const std::string& hostPath) {
+// The map --open names (or one dropped on the window) must be a map file the
+// program can load: the loader takes the name up to its first "." and adds
+// ".kom". `what` starts each complaint ("--open WORLD.TXT").
+void checkMapToOpen(const std::string& hostPath, const std::string& what) {
     std::error_code ec;
     const auto status = std::filesystem::status(hostPath, ec);
-    if (!std::filesystem::exists(status)) throw Stop{"--open " + hostPath + ": no such file"};
-    if (!std::filesystem::is_regular_file(status)) throw Stop{"--open " + hostPath + ": not a file"};
+    if (!std::filesystem::exists(status)) throw Stop{what + ": no such file"};
+    if (!std::filesystem::is_regular_file(status)) throw Stop{what + ": not a file"};
     std::string ext = std::filesystem::path(hostPath).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".kom") throw Stop{"--open " + hostPath + ": not a map file (.KOM)"};
+    if (ext != ".kom") throw Stop{what + ": not a map file (.KOM)"};
 }
 
-// The DOS path of the map --open names. A map outside every mounted folder
-// gets its own folder as drive C: (so its key, libraries, big notes and
-// linked maps are beside it), or, when the command line mounted C: itself,
-// as the first free drive from D:, as the tools do.
-std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
+// The DOS path of a map to open. A map outside every mounted folder gets its
+// own folder as drive C: when `firstDrive` is C (so its key, libraries, big
+// notes and linked maps are beside it), or as the first free drive from
+// `firstDrive` on, as the tools do.
+std::string dosPathOfMapToOpen(const std::string& hostPath, char firstDrive, const std::string& what) {
     std::string dosPath = dos::hostPathToDos(hostPath);
     if (dosPath.empty()) {
-        char letter = driveCGiven ? 'D' : 'C';
-        while (driveCGiven && letter <= 'Z' && dos::driveValid(letter)) ++letter;
-        if (letter > 'Z')
-            throw Stop{"--open " + hostPath + ": outside every --drive folder, and no drive is left for its folder"};
+        char letter = firstDrive;
+        while (letter != 'C' && letter <= 'Z' && dos::driveValid(letter)) ++letter;
+        if (letter > 'Z') throw Stop{what + ": outside every --drive folder, and no drive is left for its folder"};
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::absolute(hostPath, ec).parent_path();
         std::string error;
         if (ec || !dos::mountHostDrive(letter, folder.string(), &error))
-            throw Stop{"--open " + hostPath + ": cannot mount its folder as " + letter + ": (" +
-                       (ec ? ec.message() : error) + ")"};
+            throw Stop{what + ": cannot mount its folder as " + letter + ": (" + (ec ? ec.message() : error) + ")"};
         dosPath = dos::hostPathToDos(hostPath);
     }
     // A name DOS cannot list (none of its folder's entries matches it).
-    if (dosPath.empty()) throw Stop{"--open " + hostPath + ": has no DOS name"};
+    if (dosPath.empty()) throw Stop{what + ": has no DOS name"};
     return dosPath;
+}
+
+// The map last dropped on the window, until the main menu takes it.
+std::string& droppedMap() {
+    static std::string path;
+    return path;
 }
 
 void buildMachine(const Options& o) {
@@ -125,6 +131,10 @@ void buildMachine(const Options& o) {
     sdl::WindowOptions window;
     window.scale = o.scale;
     window.fullscreen = o.fullscreen;
+    window.dropped = [](const std::string& hostPath) {
+        const DroppedFile d = dropMap(hostPath);
+        return sdl::DropNote{d.note, d.queued};
+    };
     std::unique_ptr<Backend> backend;
     try {
         backend = sdl::makeBackend(window);
@@ -158,7 +168,7 @@ void configureDos(const Options& o) {
             throw Stop{std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder"};
         if (!dos::mountHostDrive(d.letter, d.folder, &error)) throw Stop{std::string("--drive ") + d.letter + ": " + error};
     }
-    if (!o.open.empty()) openedMap() = dosPathOfMapToOpen(o.open, o.driveCGiven);
+    if (!o.open.empty()) openedMap() = dosPathOfMapToOpen(o.open, o.driveCGiven ? 'D' : 'C', "--open " + o.open);
     if (!dos::setCurrentPath(o.cd, &error)) throw Stop{"--cd " + o.cd + ": " + error};
     dos::setProgramName(o.program);
     dos::setCommandLine(o.params);
@@ -193,7 +203,8 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         if (!o.headless && !o.script.empty()) throw Stop{"--script needs --headless"};
         setOptions(o);
         openedMap().clear();
-        if (!o.open.empty()) checkMapToOpen(o.open);
+        droppedMap().clear();
+        if (!o.open.empty()) checkMapToOpen(o.open, "--open " + o.open);
         // The DOS side first: a mistake in it stops the run before a window opens.
         configureDos(o);
         buildMachine(o);
@@ -210,6 +221,20 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
 }
 
 const std::string& mapToOpen() { return openedMap(); }
+
+DroppedFile dropMap(const std::string& hostPath) {
+    const std::string name = std::filesystem::path(hostPath).filename().string();
+    try {
+        checkMapToOpen(hostPath, name);
+        // Drive C: is taken by now; a map from elsewhere gets the next free drive.
+        droppedMap() = dosPathOfMapToOpen(hostPath, 'D', name);
+    } catch (const Stop& s) {
+        return {false, s.message};
+    }
+    return {true, name + " opens at the main menu"};
+}
+
+std::string takeDroppedMap() { return std::exchange(droppedMap(), std::string()); }
 
 int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
     if (auto stop = setUp(argc, argv, std::cout, std::cerr)) return *stop;

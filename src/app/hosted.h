@@ -19,6 +19,21 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
 // ("C:\WORLD.KOM"); empty without --open.
 const std::string& mapToOpen();
 
+// A file dropped on the window: a map (an existing file named *.kom, any
+// case) is resolved as --open's is, its folder mounted on the first free
+// drive from D: when no mounted folder holds it, and kept for the main menu
+// (takeDroppedMap; a later drop replaces it). The note for the title bar:
+// "WORLD.KOM opens at the main menu", or why the file cannot be opened
+// ("NOTES.TXT: not a map file (.KOM)").
+struct DroppedFile {
+    bool queued = false;
+    std::string note;
+};
+DroppedFile dropMap(const std::string& hostPath);
+
+// The DOS path of the map dropped last, once; empty when none is waiting.
+std::string takeDroppedMap();
+
 // setUp, then `programEntry`; the exit status (the program's own, or the one
 // a backend ended the run with).
 int runHosted(int argc, const char* const* argv, int (*programEntry)());

@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     return kv::host::runHosted(argc, argv, [] {
         kv::shell::setMapToOpen(kv::host::mapToOpen());
+        kv::shell::setMapSource(kv::host::takeDroppedMap);
         return kv::tools::korviewEntry();
     });
 }

@@ -5,6 +5,7 @@
 #include "crt/menu.h"
 #include "dos/dos.h"
 #include "input/pointer.h"
+#include "machine/machine.h"
 #include "mapdata/key_file.h"
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
@@ -50,10 +51,19 @@ void runMainProgram() {
     setKeyHook(mainKeyHook);
     // A map the host asked for is opened as if Alt-L had been pressed the
     // moment the menu came up; the despatch takes it instead of asking.
-    crt::setMenuKeySource([] { return mapWaitingToOpen() ? kLoadFileHotKey : readKey(); });
+    // A map dropped on the window while the menu waits for a key comes the same way.
+    crt::setMenuKeySource([] {
+        {
+            const PollScope waiting(PollKind::Wait);
+            while (!keyWaiting())
+                if (mapWaitingToOpen()) return kLoadFileHotKey;
+        }
+        return readKey();
+    });
     crt::setMenuDespatch(mainDespatch);
     crt::hideCursor();
     for (;;) {
+        machine().stateTitle = map.mapName.empty() ? "main menu" : titleName(map.mapName) + " - main menu";
         showInfoScreen();
         // Each run ends after one despatched action. A menu that finds no
         // room to save the screen under it would return at once, for ever.

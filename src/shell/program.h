@@ -14,4 +14,9 @@ int programMain();
 // command line; it is taken once.
 void setMapToOpen(const std::string& dosPath);
 
+// Where the main menu asks for further maps to open while it runs (a map
+// dropped on the window): returns a DOS path as above, or empty for none.
+// The menu asks whenever it waits for a key.
+void setMapSource(std::string (*source)());
+
 }  // namespace kv::shell

@@ -49,9 +49,16 @@ std::string& mapToOpen() {
     return path;
 }
 
+std::string (*mapSource)() = nullptr;
+
 }  // namespace
 
-bool mapWaitingToOpen() { return !mapToOpen().empty(); }
+std::string titleName(const std::string& mapName) { return mapName.substr(mapName.find_last_of("\\:") + 1); }
+
+bool mapWaitingToOpen() {
+    if (mapToOpen().empty() && mapSource) mapToOpen() = mapSource();
+    return !mapToOpen().empty();
+}
 
 namespace {
 
@@ -231,6 +238,7 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     const auto viewMap = [] {
         // Everything the viewer obtains is scratch: it all goes back when it returns.
         const dos::Heap::Mark mark = dos::heap().mark();
+        machine().stateTitle = titleName(map.mapName) + " - viewer";
         runViewer();
         dos::heap().release(mark);
     };
@@ -272,5 +280,6 @@ void resetStartup() {
 namespace kv::shell {
 
 void setMapToOpen(const std::string& dosPath) { mapToOpen() = dosPath; }
+void setMapSource(std::string (*source)()) { mapSource = source; }
 
 }  // namespace kv::shell

@@ -44,6 +44,9 @@ void mainDespatch(uint16_t code, uint8_t& action);
 // next "Load File" despatch takes it instead of asking for a file.
 bool mapWaitingToOpen();
 
+// A map's name as the window's title shows it: without drive and folders.
+std::string titleName(const std::string& mapName);
+
 // Back to the program-start values of the globals above (and no map waiting).
 void resetStartup();
 

@@ -156,5 +156,52 @@ TEST(HostSetUp, HelpAndVersionStopAtOnce) {
     }
 }
 
+TEST(HostSetUp, DroppedFilesQueueMapsAndSayWhyOthersCannotOpen) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "kv_host_drop";
+    fs::remove_all(dir);
+    for (const char* sub : {"c", "far", "farther", "c/folder.kom"}) fs::create_directories(dir / sub);
+    for (const char* file : {"c/WORLD.KOM", "far/vale.Kom", "farther/HILL.kom", "c/notes.txt"})
+        std::ofstream(dir / file) << "x";
+    std::ofstream(dir / "s.kvs") << "expect ready\n";
+    const std::string script = (dir / "s.kvs").string(), drive = "C=" + (dir / "c").string();
+    const char* argv[] = {"korview", "--headless", "--script", script.c_str(), "--drive", drive.c_str()};
+    std::ostringstream out, err;
+    ASSERT_EQ(setUp(static_cast<int>(std::size(argv)), argv, out, err), std::nullopt) << err.str();
+    EXPECT_EQ(takeDroppedMap(), "");
+
+    struct Case {
+        const char* file;
+        bool queued;
+        const char* note;
+        const char* dosPath;  // what the menu takes, when queued
+    };
+    const Case cases[] = {
+        {"c/WORLD.KOM", true, "WORLD.KOM opens at the main menu", "C:\\WORLD.KOM"},
+        // Outside the mounted folders: its folder becomes the next free drive, once.
+        {"far/vale.Kom", true, "vale.Kom opens at the main menu", "D:\\VALE.KOM"},
+        {"far/vale.Kom", true, "vale.Kom opens at the main menu", "D:\\VALE.KOM"},
+        {"farther/HILL.kom", true, "HILL.kom opens at the main menu", "E:\\HILL.KOM"},
+        {"c/notes.txt", false, "notes.txt: not a map file (.KOM)", ""},
+        {"c/GONE.KOM", false, "GONE.KOM: no such file", ""},
+        {"c/folder.kom", false, "folder.kom: not a file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DroppedFile d = dropMap((dir / c.file).string());
+        EXPECT_EQ(d.queued, c.queued);
+        EXPECT_EQ(d.note, c.note);
+        EXPECT_EQ(takeDroppedMap(), c.dosPath);
+        EXPECT_EQ(takeDroppedMap(), "") << "taken once";
+    }
+    // A later drop replaces one the menu has not taken yet; a refused one leaves it.
+    dropMap((dir / "c/WORLD.KOM").string());
+    dropMap((dir / "farther/HILL.kom").string());
+    dropMap((dir / "c/notes.txt").string());
+    EXPECT_EQ(takeDroppedMap(), "E:\\HILL.KOM");
+    installMachine(nullptr);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kv::host

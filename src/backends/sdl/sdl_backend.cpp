@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "common/screen_image.h"
@@ -95,9 +96,11 @@ private:
     double phase_ = 0;  // only touched by the audio thread
 };
 
-// The picture in the window's own framebuffer, scaled on the processor with
-// nearest-neighbour pixels. Only the band of rows that changed since the
-// last picture is scaled and sent, so a blinking cursor costs next to nothing.
+// The picture in the window's own framebuffer, scaled on the processor:
+// each window pixel takes the share of the source pixels it covers
+// (`tapAt`), so lines keep one thickness at any size and whole multiples stay
+// sharp. Only the band of rows that changed since the last picture is scaled
+// and sent, so a blinking cursor costs next to nothing.
 class WindowPicture {
 public:
     explicit WindowPicture(SDL_Window* w) : window_(w) {}
@@ -105,16 +108,31 @@ public:
     void show(const Image& img);
 
 private:
-    void scaleRows(SDL_Surface* s, const Image& img, int first, int last);
+    // Scales the window rows showing source rows first..last; the window rows
+    // written, top and one past the bottom.
+    std::pair<int, int> scaleRows(SDL_Surface* s, const Image& img, int first, int last);
+    const std::vector<uint32_t>& sourceRow(const Image& img, int sy, int slot);
 
     SDL_Window* window_;
     Image shown_;
     bool full_ = true;
     Rect rect_;
     int surfaceW_ = 0, surfaceH_ = 0;
-    std::vector<int> columnOf_;  // source column of each picture column
-    std::vector<uint32_t> row_;  // one scaled row, 0xRRGGBB
+    std::vector<Tap> columns_;        // what each picture column shows
+    std::vector<Tap> rows_;           // what each picture row shows
+    std::vector<uint32_t> scaled_[2]; // two source rows scaled across, 0xRRGGBB
+    int scaledRow_[2] = {-1, -1};
+    std::vector<uint32_t> row_;       // one picture row
 };
+
+// `w`/256 of colour a and the rest of b (0xRRGGBB).
+inline uint32_t mix(uint32_t a, uint32_t b, int w) {
+    if (w >= 256 || a == b) return a;
+    const auto v = static_cast<uint32_t>(256 - w), u = static_cast<uint32_t>(w);
+    const uint32_t rb = (((a & 0xFF00FF) * u + (b & 0xFF00FF) * v) >> 8) & 0xFF00FF;
+    const uint32_t g = (((a & 0x00FF00) * u + (b & 0x00FF00) * v) >> 8) & 0x00FF00;
+    return rb | g;
+}
 
 void WindowPicture::show(const Image& img) {
     SDL_Surface* s = api.GetWindowSurface(window_);
@@ -136,43 +154,58 @@ void WindowPicture::show(const Image& img) {
         if (first > last) return;
     }
 
-    SDL_Rect update{0, 0, s->w, s->h};
     if (full_) {
         surfaceW_ = s->w;
         surfaceH_ = s->h;
         rect_ = fitPicture(s->w, s->h);
-        columnOf_.resize(static_cast<size_t>(rect_.w));
-        for (int x = 0; x < rect_.w; ++x)
-            columnOf_[static_cast<size_t>(x)] = unitAt(rect_.x + x, rect_.x, rect_.w, img.width);
+        columns_.resize(static_cast<size_t>(rect_.w));
+        for (int x = 0; x < rect_.w; ++x) columns_[static_cast<size_t>(x)] = tapAt(x, rect_.w, img.width);
+        rows_.resize(static_cast<size_t>(rect_.h));
+        for (int y = 0; y < rect_.h; ++y) rows_[static_cast<size_t>(y)] = tapAt(y, rect_.h, img.height);
         api.FillRect(s, nullptr, api.MapRGB(s->format, 0, 0, 0));
-    } else {
-        // The window rows that show source rows first..last.
-        const auto top = [&](int sy) {
-            return rect_.y + static_cast<int>((int64_t{sy} * rect_.h + img.height - 1) / img.height);
-        };
-        update = SDL_Rect{rect_.x, top(first), rect_.w, top(last + 1) - top(first)};
     }
+    scaledRow_[0] = scaledRow_[1] = -1;
     if (SDL_MUSTLOCK(s)) api.LockSurface(s);
-    scaleRows(s, img, first, last);
+    const auto [top, bottom] = scaleRows(s, img, first, last);
     if (SDL_MUSTLOCK(s)) api.UnlockSurface(s);
+    SDL_Rect update = full_ ? SDL_Rect{0, 0, s->w, s->h} : SDL_Rect{rect_.x, rect_.y + top, rect_.w, bottom - top};
     if (update.h > 0) api.UpdateWindowSurfaceRects(window_, &update, 1);
     shown_ = img;
     full_ = false;
 }
 
-void WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int last) {
+const std::vector<uint32_t>& WindowPicture::sourceRow(const Image& img, int sy, int slot) {
+    auto& out = scaled_[slot];
+    if (scaledRow_[slot] == sy) return out;
+    scaledRow_[slot] = sy;
+    out.resize(columns_.size());
+    const uint32_t* src = &img.pixels[static_cast<size_t>(sy) * static_cast<size_t>(img.width)];
+    for (size_t x = 0; x < out.size(); ++x) {
+        const Tap c = columns_[x];
+        out[x] = c.weight >= 256 ? src[c.first] : mix(src[c.first], src[c.first + 1], c.weight);
+    }
+    return out;
+}
+
+std::pair<int, int> WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int last) {
     const SDL_PixelFormat* f = s->format;
     const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
     const uint32_t alpha = f->Amask;
-    row_.resize(columnOf_.size());
-    int prevSource = -1;
+    row_.resize(columns_.size());
+    int top = rect_.h, bottom = 0;
     for (int y = 0; y < rect_.h; ++y) {
-        const int sy = unitAt(rect_.y + y, rect_.y, rect_.h, img.height);
-        if (sy < first || sy > last) continue;
-        if (sy != prevSource) {
-            const uint32_t* src = &img.pixels[static_cast<size_t>(sy) * static_cast<size_t>(img.width)];
-            for (size_t x = 0; x < row_.size(); ++x) row_[x] = src[columnOf_[x]];
-            prevSource = sy;
+        const Tap r = rows_[static_cast<size_t>(y)];
+        const int lastSource = r.weight >= 256 ? r.first : r.first + 1;
+        if (lastSource < first || r.first > last) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        // Alternate slots so that the row shared with the next window row stays scaled.
+        const auto& a = sourceRow(img, r.first, r.first & 1);
+        if (r.weight >= 256) {
+            std::copy(a.begin(), a.end(), row_.begin());
+        } else {
+            const auto& b = sourceRow(img, r.first + 1, (r.first + 1) & 1);
+            for (size_t x = 0; x < row_.size(); ++x) row_[x] = mix(a[x], b[x], r.weight);
         }
         auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(rect_.y + y) * s->pitch +
                     static_cast<ptrdiff_t>(rect_.x) * f->BytesPerPixel;
@@ -192,6 +225,7 @@ void WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int l
             std::memcpy(out, &mapped, f->BytesPerPixel);  // little-endian hosts
         }
     }
+    return {top, bottom};
 }
 
 class SdlBackend final : public Backend {
@@ -218,11 +252,15 @@ private:
     void windowKeyDown(WindowKey key);
     void toggleFullScreen();
     void takeScreenshot();
-    void showTitleNote(const std::string& note);
-    void endTitleNoteIfDue();
+    void showTitleNote(const std::string& note, uint64_t forMs = kTitleNoteMs);
+    void updateTitle();
+    void fileDropped(const char* path);
     void textInput(const char* utf8);
     void mouseAt(int wx, int wy);
     void updateShiftFlags();
+    Size sizeFor(int frameW, int frameH) const;
+    bool frame(int* top, int* left, int* bottom, int* right);
+    void fitToFrame();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
@@ -241,9 +279,17 @@ private:
     bool expectText_ = false;  // a printable key went down; its character comes as text input
     uint8_t textScan_ = 0;
 
-    std::string title_;
-    uint64_t titleNoteEnds_ = kNever;  // when the title loses its note
+    std::string title_;       // the window's own name
+    std::string stateShown_;  // the machine's stateTitle the title bar shows
+    std::function<DropNote(const std::string&)> dropped_;
+    std::string note_;             // a note after the title, for a while
+    uint64_t titleNoteEnds_ = 0;   // when the note goes; kNever: when the program's state changes
     int windowedW_ = 640, windowedH_ = 480;  // the window's size before it went full screen
+    // The desktop the window starts on, and the scale asked for (0: none).
+    SDL_Rect usable_{0, 0, 640, 480};
+    int scale_ = 0;
+    bool sizeSettled_ = false;  // the size was fitted to the window's real frame
+    bool coversScreen_ = false;  // full screen made by hand, without a window manager
 };
 
 SdlBackend::SdlBackend(const WindowOptions& o) {
@@ -255,31 +301,64 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     // of a processor. Other systems keep SDL's choice.
     if (std::strcmp(api.GetCurrentVideoDriver(), "x11") == 0)
         api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int scale = o.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, 640, 480};
-        api.GetDisplayUsableBounds(0, &usable);
-        // Leave room for the window's frame and title bar.
-        scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
-    }
+    // The window's inside fits the usable desktop less its frame. The frame
+    // is known only once a window manager has framed the window: a usual
+    // title bar is guessed first and the size mended when the real one is known.
+    api.GetDisplayUsableBounds(0, &usable_);
+    scale_ = o.scale;
+    constexpr int kFrameGuessW = 2, kFrameGuessH = 30;
+    const Size size = sizeFor(kFrameGuessW, kFrameGuessH);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     title_ = o.title;
-    windowedW_ = 640 * scale;
-    windowedH_ = 480 * scale;
-    window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
-                               windowedH_, flags);
+    dropped_ = o.dropped;
+    window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                               flags);
     if (!window_) {
         const std::string why = api.GetError();
         api.QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(why);
     }
+    if (o.scale > 0 && size.w < 640 * o.scale)
+        std::cerr << "korview: --scale " << o.scale << " is larger than the desktop (" << usable_.w << " x "
+                  << usable_.h << "); the window is " << size.w << " x " << size.h << "\n";
+    windowedW_ = size.w;
+    windowedH_ = size.h;
     picture_ = std::make_unique<WindowPicture>(window_);
     api.SetWindowMinimumSize(window_, 320, 240);
     api.ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     api.StartTextInput();
     speaker_ = std::make_unique<Speaker>();
     start_ = api.GetTicks64();
+}
+
+Size SdlBackend::sizeFor(int frameW, int frameH) const {
+    const int roomW = usable_.w - frameW, roomH = usable_.h - frameH;
+    if (scale_ <= 0) return defaultWindowSize(roomW, roomH);
+    const int scale = fittingScale(scale_, roomW, roomH);
+    return Size{640 * scale, 480 * scale};
+}
+
+// The window manager's frame around the window; false without one (or
+// before it has framed the window).
+bool SdlBackend::frame(int* top, int* left, int* bottom, int* right) {
+    *top = *left = *bottom = *right = 0;
+    return api.GetWindowBordersSize(window_, top, left, bottom, right) == 0 && *top + *left + *bottom + *right > 0;
+}
+
+// Once the frame is known: the size for the room it leaves, the frame
+// centred in the usable desktop.
+void SdlBackend::fitToFrame() {
+    int top, left, bottom, right;
+    if (sizeSettled_ || !frame(&top, &left, &bottom, &right)) return;
+    sizeSettled_ = true;
+    if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    const Size size = sizeFor(left + right, top + bottom);
+    windowedW_ = size.w;
+    windowedH_ = size.h;
+    api.SetWindowSize(window_, size.w, size.h);
+    api.SetWindowPosition(window_, usable_.x + left + (usable_.w - size.w - left - right) / 2,
+                          usable_.y + top + (usable_.h - size.h - top - bottom) / 2);
 }
 
 SdlBackend::~SdlBackend() {
@@ -387,7 +466,7 @@ bool SdlBackend::handleEvents(uint64_t waitMs) {
         handle(e);
     }
     updateShiftFlags();
-    endTitleNoteIfDue();
+    updateTitle();
     lastPump_ = now();
     return any;
 }
@@ -400,11 +479,16 @@ void SdlBackend::handle(const SDL_Event& e) {
         throw RunEnded{0};
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        fitToFrame();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             picture_->invalidate();
             dirty_ = true;
         }
+        break;
+    case SDL_DROPFILE:
+        fileDropped(e.drop.file);
+        api.free(e.drop.file);
         break;
     case SDL_KEYDOWN:
         keyDown(e.key);
@@ -463,9 +547,28 @@ void SdlBackend::windowKeyDown(WindowKey key) {
 }
 
 void SdlBackend::toggleFullScreen() {
-    if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+    if (coversScreen_) {
+        api.SetWindowSize(window_, windowedW_, windowedH_);
+        api.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        coversScreen_ = false;
+    } else if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
         api.SetWindowFullscreen(window_, 0);
         api.SetWindowSize(window_, windowedW_, windowedH_);
+    } else if (int top, left, bottom, right; !frame(&top, &left, &bottom, &right)) {
+        // Without a window manager nobody answers SDL's full-screen request,
+        // and SDL would draw for the screen's size in a window that stayed as
+        // it was, cutting the picture off.
+        // The window itself covers the screen it is on.
+        SDL_Rect screen{0, 0, 640, 480};
+        const int display = std::max(0, api.GetWindowDisplayIndex(window_));
+        if (api.GetDisplayBounds(display, &screen) != 0) {
+            showTitleNote(std::string("no full screen: ") + api.GetError());
+        } else {
+            api.GetWindowSize(window_, &windowedW_, &windowedH_);
+            api.SetWindowPosition(window_, screen.x, screen.y);
+            api.SetWindowSize(window_, screen.w, screen.h);
+            coversScreen_ = true;
+        }
     } else {
         api.GetWindowSize(window_, &windowedW_, &windowedH_);
         if (api.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -490,15 +593,37 @@ void SdlBackend::takeScreenshot() {
     }
 }
 
-void SdlBackend::showTitleNote(const std::string& note) {
-    api.SetWindowTitle(window_, (title_ + " - " + note).c_str());
-    titleNoteEnds_ = now() + kTitleNoteMs;
+void SdlBackend::showTitleNote(const std::string& note, uint64_t forMs) {
+    note_ = note;
+    titleNoteEnds_ = forMs == kNever ? kNever : now() + forMs;
+    stateShown_ = hasMachine() ? machine().stateTitle : std::string();
+    std::string text = title_;
+    if (!stateShown_.empty()) text += " - " + stateShown_;
+    api.SetWindowTitle(window_, (text + " - " + note_).c_str());
 }
 
-void SdlBackend::endTitleNoteIfDue() {
-    if (titleNoteEnds_ == kNever || now() < titleNoteEnds_) return;
-    api.SetWindowTitle(window_, title_.c_str());
-    titleNoteEnds_ = kNever;
+// The title bar follows the program's state; a note stays for its time, or
+// (kNever) until the state changes.
+void SdlBackend::updateTitle() {
+    const std::string& state = hasMachine() ? machine().stateTitle : stateShown_;
+    const bool noteEnds = !note_.empty() && (titleNoteEnds_ == kNever ? state != stateShown_ : now() >= titleNoteEnds_);
+    if (state == stateShown_ && !noteEnds) return;
+    if (noteEnds) note_.clear();
+    stateShown_ = state;
+    std::string text = title_;
+    if (!stateShown_.empty()) text += " - " + stateShown_;
+    if (!note_.empty()) text += " - " + note_;
+    api.SetWindowTitle(window_, text.c_str());
+}
+
+void SdlBackend::fileDropped(const char* path) {
+    if (!path) return;
+    if (!dropped_) {
+        showTitleNote("cannot open dropped files");
+        return;
+    }
+    const DropNote note = dropped_(path);
+    showTitleNote(note.text, note.taken ? kNever : kTitleNoteMs);
 }
 
 void SdlBackend::textInput(const char* utf8) {

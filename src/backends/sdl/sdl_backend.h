@@ -2,6 +2,7 @@
 // keys and mouse into the machine, speaker tones through SDL audio.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,20 @@
 
 namespace kv::sdl {
 
+// What became of a file dropped on the window: the note for the title bar,
+// and whether the program will take the file (the note then stays until the
+// program's state changes, instead of a few seconds).
+struct DropNote {
+    std::string text;
+    bool taken = false;
+};
+
 struct WindowOptions {
     int scale = 0;  // window of 640*scale x 480*scale; 0 = the largest that fits the desktop
     bool fullscreen = false;
-    std::string title = "KORView";
+    std::string title = "KORView";  // followed by the machine's stateTitle
+    // A file dropped on the window (its host path). Unset: drops are refused.
+    std::function<DropNote(const std::string& hostPath)> dropped;
 };
 
 // Opens SDL2 (at the first call) and the window at once; throws

@@ -18,11 +18,11 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 // Every SDL function the window uses, without the SDL_ prefix.
 #define KV_SDL_FUNCTIONS(X)                                                                                 \
     X(CloseAudioDevice) X(CreateWindow) X(DestroyWindow) X(FillRect) X(GetCurrentVideoDriver)               \
-    X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetTicks64) X(GetWindowFlags) X(GetWindowSize)   \
+    X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetTicks64) X(GetWindowBordersSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize)   \
     X(GetWindowSizeInPixels) X(GetWindowSurface) X(InitSubSystem) X(LockSurface) X(MapRGB)                 \
     X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent) X(Quit) X(QuitSubSystem) X(SetHint)                \
-    X(SetWindowFullscreen) X(SetWindowMinimumSize) X(SetWindowSize) X(SetWindowTitle) X(ShowCursor)        \
-    X(StartTextInput) X(UnlockSurface) X(UpdateWindowSurfaceRects) X(WaitEventTimeout)
+    X(SetWindowFullscreen) X(SetWindowMinimumSize) X(SetWindowPosition) X(SetWindowSize) X(SetWindowTitle) X(ShowCursor)        \
+    X(StartTextInput) X(UnlockSurface) X(UpdateWindowSurfaceRects) X(WaitEventTimeout) X(free)
 
 struct SdlFunctions {
 #define KV_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

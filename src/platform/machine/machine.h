@@ -121,6 +121,9 @@ public:
     VideoState video;
     MouseHardware mouse;
     uint8_t shiftFlags = 0;
+    // What the program is doing, for the window's title bar ("WORLD - viewer");
+    // empty until it says. Only a window shows it.
+    std::string stateTitle;
 
     Backend* backend() { return backend_.get(); }
     void setBackend(std::unique_ptr<Backend> b);
