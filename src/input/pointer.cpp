@@ -302,6 +302,20 @@ void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     }
 }
 
+void movePointer(int16_t x, int16_t y) {
+    if (pointer.mousePresent) {
+        const bool narrow = !pointer.textScreen && isNarrowGraphicsMode(pointer.videoMode);
+        mouse::setPosition(static_cast<int16_t>(narrow ? x * 2 : x), y);
+        readDriverPosition();
+    } else {
+        pointer.x = x;
+        pointer.y = y;
+    }
+    pointer.previousX = pointer.x;
+    pointer.previousY = pointer.y;
+    if (pointer.programDrawn && pointer.hideLevel >= 0) showPointer();
+}
+
 void resetPointerModule() {
     releaseImages();
     pointer = PointerState{};

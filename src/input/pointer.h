@@ -61,6 +61,9 @@ void showPointer();
 void hidePointer();
 void pollPointer();
 void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Puts the pointer at (x, y) of the screen (the mouse with it, when there
+// is one) and draws it there if it is shown.
+void movePointer(int16_t x, int16_t y);
 
 bool keyWaiting();
 uint8_t readKey();

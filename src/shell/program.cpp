@@ -52,8 +52,10 @@ void runMainProgram() {
     // moment the menu came up; the despatch takes it instead of asking.
     crt::setMenuKeySource([] { return mapWaitingToOpen() ? kLoadFileHotKey : readKey(); });
     crt::setMenuDespatch(mainDespatch);
-    crt::hideCursor();
     for (;;) {
+        // A return from the graphics screens sets the text mode afresh,
+        // and a mode set shows the cursor again.
+        crt::hideCursor();
         showInfoScreen();
         // Each run ends after one despatched action. A menu that finds no
         // room to save the screen under it would return at once, for ever.
