@@ -252,6 +252,7 @@ int16_t viewerKey(uint8_t code) {
         redrawMap();
         return command::None;
     case key::CtrlO: jumpByDirection(link_direction::Out); return command::None;
+    case key::Backspace: jumpBack(); return command::None;
     case 'Z': return command::RegionZoom;
     case key::AltZ: return command::OverviewZoom;
     case key::AltX: return command::Leave;
@@ -388,6 +389,7 @@ void resetViewer() {
     buttonRepeat.reset();
     clickRepeat.reset();
     infoCache = ViewerState::InfoCache{};
+    viewerState().jumpHistory.clear();
 }
 
 }  // namespace kv
