@@ -302,6 +302,8 @@ void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     }
 }
 
+int16_t readWheel() { return pointer.mousePresent ? mouse::readWheel() : int16_t{0}; }
+
 void movePointer(int16_t x, int16_t y) {
     if (pointer.mousePresent) {
         const bool narrow = !pointer.textScreen && isNarrowGraphicsMode(pointer.videoMode);

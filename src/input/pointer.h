@@ -61,6 +61,9 @@ void showPointer();
 void hidePointer();
 void pollPointer();
 void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The mouse wheel's notches since the last call (positive away from the
+// person); 0 without a mouse.
+int16_t readWheel();
 // Puts the pointer at (x, y) of the screen (the mouse with it, when there
 // is one) and draws it there if it is shown.
 void movePointer(int16_t x, int16_t y);

@@ -315,6 +315,10 @@ int16_t viewerPass() {
         removeTransientButtons();
         carryOutCommand(command);
     }
+    if (command == command::None) {
+        const int16_t notches = readWheel();
+        if (notches != 0) magnifyAtPointer(notches);
+    }
     if (machine().drawCount() != drawnBefore) forgetWhatIsShown();
     if (command == command::None) idlePass();
     dos::heap().release(mark);

@@ -132,6 +132,10 @@ public:
             Step& s = add(Op::Shift);
             s.bits = bits;
             s.down = down;
+        } else if (cmd == "wheel") {
+            need(args.size() == 1, "wheel needs N");
+            add(Op::WaitIdle);
+            add(Op::Wheel).x = number<int>(args[0], -32768, 32767, "notches");
         } else if (cmd == "wait") {
             need(args.size() == 1, "wait needs MS");
             add(Op::Wait).ms = number<uint64_t>(args[0], 0, uint64_t{1} << 48, "time");

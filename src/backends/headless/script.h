@@ -21,6 +21,7 @@ enum class Op : uint8_t {
     Mouse,        // move the mouse to x, y (the driver's range applies)
     Button,       // press (down) or release the buttons in `bits`
     Shift,        // hold (down) or release the shift flag bits in `bits`
+    Wheel,        // turn the mouse wheel by `x` notches
     Wait,         // let `ms` of virtual time pass
     Shot,         // PNG of the screen to file `arg`
     Text,         // text dump to file `arg`

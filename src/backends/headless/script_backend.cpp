@@ -1,5 +1,6 @@
 #include "headless/script_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,6 +95,11 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         return true;
     case Op::Button:
         m.mouse.buttons = static_cast<uint16_t>(s.down ? m.mouse.buttons | s.bits : m.mouse.buttons & ~s.bits);
+        input();
+        return true;
+    case Op::Wheel:
+        // The driver's counter holds 16 bits; more notches than that stop at its ends.
+        m.mouse.wheel = static_cast<int16_t>(std::clamp(m.mouse.wheel + s.x, -32768, 32767));
         input();
         return true;
     case Op::Shift:

@@ -76,6 +76,7 @@ struct MouseHardware {
     bool installed = true;   // a driver answers function 0
     int16_t x = 0, y = 0;    // driver units (pixels in graphics modes, 8 per text cell)
     uint16_t buttons = 0;    // 1 left, 2 right, 4 middle
+    int16_t wheel = 0;       // wheel notches not yet read, positive away from the person
     int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
     void clamp();
 };
