@@ -122,16 +122,28 @@ public:
             add(Op::WaitIdle);
             add(Op::Button).bits = b;
         } else if (cmd == "shift") {
-            need(args.size() == 2, "shift needs left|right down|up");
+            const bool tap = args.size() >= 2 && args[1] == "tap";
+            need(args.size() == 2 || (tap && args.size() == 3), "shift needs left|right down|up|tap [N]");
             uint16_t bits = 0;
             if (args[0] == "left") bits = kLeftShift;
             else if (args[0] == "right") bits = kRightShift;
             else throw Fail{"bad shift key '" + std::string(args[0]) + "' (left or right)"};
-            const bool down = downOrUp(args[1]);
             add(Op::WaitIdle);
-            Step& s = add(Op::Shift);
-            s.bits = bits;
-            s.down = down;
+            if (tap) {
+                // Pressed and released N times between two polls of the program.
+                const int taps = args.size() == 3 ? number<int>(args[2], 1, 100, "taps") : 1;
+                for (int i = 0; i < taps; ++i) {
+                    Step& d = add(Op::Shift);
+                    d.bits = bits;
+                    d.down = true;
+                    add(Op::Shift).bits = bits;
+                }
+            } else {
+                const bool down = downOrUp(args[1]);
+                Step& s = add(Op::Shift);
+                s.bits = bits;
+                s.down = down;
+            }
         } else if (cmd == "wheel") {
             need(args.size() == 1, "wheel needs N");
             add(Op::WaitIdle);

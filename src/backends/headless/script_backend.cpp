@@ -103,7 +103,7 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         input();
         return true;
     case Op::Shift:
-        m.shiftFlags = static_cast<uint8_t>(s.down ? m.shiftFlags | s.bits : m.shiftFlags & ~s.bits);
+        m.setShiftFlags(static_cast<uint8_t>(s.down ? m.shiftFlags | s.bits : m.shiftFlags & ~s.bits));
         input();
         return true;
     case Op::Wait:

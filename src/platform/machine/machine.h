@@ -142,6 +142,14 @@ public:
     size_t keysBuffered() const { return keys_.size(); }
     void clearKeys() { keys_.clear(); }
     uint8_t readShiftFlags();    // polls the host
+    // Host side: the shift flags now. Each bit that goes from up to down
+    // counts one press, so that a press and release between two polls is
+    // still seen.
+    void setShiftFlags(uint8_t flags);
+    // The presses counted for each flag bit (element i: bit 1 << i) since
+    // the last take; the counts start again from 0.
+    using ShiftPresses = std::array<uint16_t, 8>;
+    ShiftPresses takeShiftPresses();
 
     // --- mouse (hardware side; the driver semantics live in mouse/) ------
     void pollMouse();            // polls the host
@@ -173,6 +181,7 @@ private:
 
     std::unique_ptr<Backend> backend_;
     std::deque<BiosKey> keys_;
+    ShiftPresses shiftPresses_{};
     uint64_t drawCount_ = 0;
     uint64_t drawCountAtPoll_ = 0;
     uint64_t drawCountAtPresent_ = ~0ull;
