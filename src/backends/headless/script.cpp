@@ -172,6 +172,11 @@ public:
             s.x = number<int>(args[0], 0, 32767, "x");
             s.y = number<int>(args[1], 0, 32767, "y");
             s.bits = number<uint16_t>(args[2], 0, 255, "colour");
+        } else if (cmd == "expect-cursor") {
+            need(args.size() == 1 && (args[0] == "shown" || args[0] == "hidden"),
+                 "expect-cursor needs shown or hidden");
+            add(Op::WaitIdle);
+            add(Op::ExpectCursor).down = args[0] == "shown";
         } else if (cmd == "quit") {
             need(args.empty(), "quit takes nothing");
             add(Op::WaitIdle);

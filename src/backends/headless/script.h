@@ -28,6 +28,7 @@ enum class Op : uint8_t {
     Attrs,        // attribute dump to file `arg`
     Expect,       // the text screen shows `cp437`
     ExpectPixel,  // graphics pixel x, y has colour `bits`
+    ExpectCursor, // the text cursor is shown (down) or hidden
     End,          // end the run with status 0
 };
 

@@ -149,6 +149,14 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
                  "expect-pixel failed: pixel " + at + " is " + std::to_string(c) + ", not " + std::to_string(s.bits));
         return true;
     }
+    case Op::ExpectCursor: {
+        // What a person sees: a cursor on a text screen, not hidden.
+        const bool shown = !m.video.graphics() && !m.video.cursorHidden;
+        if (shown != s.down)
+            fail(s, kExpectFailed,
+                 std::string("expect-cursor failed: the cursor is ") + (shown ? "shown" : "hidden"));
+        return true;
+    }
     case Op::End:
         end(kScriptDone);
     }
