@@ -162,6 +162,41 @@ char AskKey(const std::string& message, char first, char second) {
 
 char AskYesNo(const std::string& message) { return AskKey(message, 'Y', 'N'); }
 
+void ShowLinesNotice(const std::vector<std::string>& lines) {
+    RemoveBox();
+    const size_t count = std::min(lines.size(), kMaxNoticeLines);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < count; ++i) shown.push_back(cutLine(lines[i]));
+    if (boxObserver) {
+        std::string plain;
+        for (const std::string& line : shown) plain += (plain.empty() ? "" : " ") + line;
+        boxObserver(plain, "Press any key");
+    }
+    int w = kMinWidth;
+    for (const std::string& line : shown) w = std::max(w, static_cast<int>(line.size()));
+    w += w % 2;
+    const int h = (w + 4) / 2;
+    // Frame, a blank, the lines, a blank, the prompt, frame: centred on the
+    // rows of the two-line box.
+    const int rows = static_cast<int>(count) + 5;
+    const int top = 12 - rows / 2, bottom = top + rows - 1;
+
+    saved.col = crt::whereXAbs();
+    saved.row = crt::whereYAbs();
+    saved.window = crt::textWindow();
+    saved.textAttr = crt::textAttr();
+    if (crt::colourScreen()) crt::setTextAttr(static_cast<uint8_t>(crt::Blue + 16 * crt::LightGray));
+    const uint8_t boxAttr = crt::attr(crt::Blue, crt::LightGray);
+    saved.windowOpen = crt::openWindow(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
+    if (!saved.windowOpen) crt::drawBox(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
+    crt::window(42 - h, top + 1, 39 + h, bottom - 1);
+    for (size_t i = 0; i < count; ++i) writeLine(static_cast<int>(i) + 2, " " + shown[i]);
+    writeLine(static_cast<int>(count) + 3, AlignCentre("Press any key", w + 2, ' '));
+    BoxShownFlag = 1;
+    WaitKey();
+    RemoveBox();
+}
+
 void ShowPleaseWait(const std::string& message) {
     ShowBox(message, "Please Wait", crt::Green, crt::LightGray);
 }

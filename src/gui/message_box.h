@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -20,6 +21,11 @@ void ShowNotice(const std::string& message);
 char AskKey(const std::string& message, char first, char second);
 char AskYesNo(const std::string& message);
 void ShowPleaseWait(const std::string& message);
+// A notice of several lines (up to kMaxNoticeLines, at most 60 characters
+// each), left-aligned in one box a little taller than the others, closed
+// by any key. No bell: the user asked for it.
+inline constexpr size_t kMaxNoticeLines = 6;
+void ShowLinesNotice(const std::vector<std::string>& lines);
 void Beep(int16_t count);
 void WaitKey();
 

@@ -36,6 +36,8 @@ uint8_t readKey() {
         const BiosKey k = machine().readKey();
         code = translateKey(static_cast<uint8_t>(k & 0xFF), static_cast<uint8_t>(k >> 8));
     } while (code == 0);
+    // A Shift pressed for this key was typing, not a click.
+    forgetShiftPresses();
     if (keyHook) keyHook(code);
     return code;
 }

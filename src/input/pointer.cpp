@@ -225,6 +225,9 @@ void resetPointer() {
 
     describeScreen();
 
+    forgetShiftPresses();
+    inputState().shiftButtonsReported = 0;
+    inputState().shiftHeldUntil = {};
     pointer.mousePresent = false;
     if (mouse::vectorSet()) pointer.mousePresent = mouse::reset().present;
 
@@ -269,6 +272,64 @@ void hidePointer() {
     if (wasDrawn && onGraphicsScreen() && imagesHeld()) restoreBackground();
 }
 
+namespace {
+
+// The Shift keys as the buttons without a mouse. The machine counts the
+// presses between polls, so a tap too short for any poll to see the key down
+// is still one click: it is reported down for kTapMs of the machine's time,
+// and a second tap after an up of the same length. A press still held when
+// it is polled is reported as it is, as before.
+constexpr uint64_t kTapMs = 50;
+
+uint16_t shiftButtons() {
+    InputState& in = inputState();
+    const uint8_t now = machine().readShiftFlags();
+    const Machine::ShiftPresses presses = machine().takeShiftPresses();
+    const uint64_t t = machine().now();
+    struct Key {
+        uint8_t flag;
+        size_t index;  // in the machine's counts
+        uint16_t button;
+    };
+    static constexpr std::array<Key, 2> kKeys{{{kLeftShift, 1, 1}, {kRightShift, 0, 2}}};
+    uint16_t reported = 0;
+    for (size_t k = 0; k < kKeys.size(); ++k) {
+        const Key& key = kKeys[k];
+        uint16_t& pending = in.shiftPressesPending[k];
+        uint64_t& heldUntil = in.shiftHeldUntil[k];
+        pending = static_cast<uint16_t>(std::min<int>(pending + presses[key.index], UINT16_MAX));
+        const bool wasShown = in.shiftButtonsReported & key.button;
+        const bool down = now & key.flag;
+        bool shown;
+        if (heldUntil != 0 && t < heldUntil) {
+            shown = wasShown;
+        } else if (wasShown) {
+            // A press since the last report means a release came first: an
+            // up, held so that it is seen before the press.
+            shown = down && pending == 0;
+            heldUntil = pending > 0 ? t + kTapMs : 0;
+        } else if (pending > 0) {
+            shown = true;
+            --pending;
+            heldUntil = down && pending == 0 ? 0 : t + kTapMs;  // still held: a press like any other
+        } else {
+            shown = down;
+            heldUntil = 0;
+        }
+        if (shown) reported |= key.button;
+    }
+    in.shiftButtonsReported = reported;
+    return reported;
+}
+
+}  // namespace
+
+void forgetShiftPresses() {
+    InputState& in = inputState();
+    machine().takeShiftPresses();
+    in.shiftPressesPending = {};
+}
+
 void pollPointer() {
     if (pointer.mousePresent) {
         pointer.previousX = pointer.x;
@@ -277,9 +338,10 @@ void pollPointer() {
         takeDriverPosition(s);
         pointer.buttons = s.buttons;
     } else {
+        const uint16_t shift = shiftButtons();
         pointer.buttons = 0;
-        if (leftShiftDown()) pointer.buttons = 1;
-        if (rightShiftDown()) pointer.buttons = 2;  // right wins when both are down
+        if (shift & 1) pointer.buttons = 1;
+        if (shift & 2) pointer.buttons = 2;  // right wins when both are down
     }
     const bool moved = pointer.x != pointer.previousX || pointer.y != pointer.previousY;
     if (pointer.programDrawn && moved && pointer.hideLevel >= 0) {
@@ -300,6 +362,22 @@ void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         mouse::setHorizontalRange(x1, x2);
         mouse::setVerticalRange(y1, y2);
     }
+}
+
+int16_t readWheel() { return pointer.mousePresent ? mouse::readWheel() : int16_t{0}; }
+
+void movePointer(int16_t x, int16_t y) {
+    if (pointer.mousePresent) {
+        const bool narrow = !pointer.textScreen && isNarrowGraphicsMode(pointer.videoMode);
+        mouse::setPosition(static_cast<int16_t>(narrow ? x * 2 : x), y);
+        readDriverPosition();
+    } else {
+        pointer.x = x;
+        pointer.y = y;
+    }
+    pointer.previousX = pointer.x;
+    pointer.previousY = pointer.y;
+    if (pointer.programDrawn && pointer.hideLevel >= 0) showPointer();
 }
 
 void resetPointerModule() {

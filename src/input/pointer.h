@@ -43,6 +43,12 @@ struct InputState {
     std::array<uint64_t, 3> imageSerials{};
     KeyHook keyHook = nullptr;
     IdleHook idleHook = nullptr;
+    // The Shift keys as buttons without a mouse: the presses counted but
+    // not yet reported (left, right), and the buttons the last poll reported.
+    std::array<uint16_t, 2> shiftPressesPending{};
+    // Until when (machine ms) the state a tap gave is held; 0: not held.
+    std::array<uint64_t, 2> shiftHeldUntil{};
+    uint16_t shiftButtonsReported = 0;
 };
 InputState& inputState();
 
@@ -57,10 +63,18 @@ inline constexpr uint8_t AltZ = 172, AltX = 173, Home = 199, Up = 200, PgUp = 20
 }  // namespace key
 
 void resetPointer();
+// Forgets the Shift presses not yet reported as clicks (they went with typing).
+void forgetShiftPresses();
 void showPointer();
 void hidePointer();
 void pollPointer();
 void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The mouse wheel's notches since the last call (positive away from the
+// person); 0 without a mouse.
+int16_t readWheel();
+// Puts the pointer at (x, y) of the screen (the mouse with it, when there
+// is one) and draws it there if it is shown.
+void movePointer(int16_t x, int16_t y);
 
 bool keyWaiting();
 uint8_t readKey();

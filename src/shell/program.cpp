@@ -61,9 +61,11 @@ void runMainProgram() {
         return readKey();
     });
     crt::setMenuDespatch(mainDespatch);
-    crt::hideCursor();
     for (;;) {
         machine().stateTitle = map.mapName.empty() ? "main menu" : titleName(map.mapName) + " - main menu";
+        // A return from the graphics screens sets the text mode afresh,
+        // and a mode set shows the cursor again.
+        crt::hideCursor();
         showInfoScreen();
         // Each run ends after one despatched action. A menu that finds no
         // room to save the screen under it would return at once, for ever.

@@ -1,6 +1,7 @@
 #include "viewer/links.h"
 
 #include <array>
+#include <vector>
 
 #include "graph/graph.h"
 #include "gui/buttons.h"
@@ -50,8 +51,18 @@ void reportMissing(const std::string& name) {
 
 // Loads `fileName` in place of the current map; when that does not leave the
 // target loaded, the previous map is loaded again from its file.
+std::vector<ViewerState::JumpOrigin>& history = viewerState().jumpHistory;
+
+// Jumps recorded for another map than the one shown lead nowhere now.
+void forgetStaleHistory() {
+    if (!history.empty() && history.back().arrivedAt != map.mapName) history.clear();
+}
+
 void loadTarget(const std::string& fileName) {
     const std::string previous = map.mapName;
+    forgetStaleHistory();
+    const ViewerState::JumpOrigin origin{previous + ".kom", view.originColumn, view.originRow,
+                                         view.magnificationX, view.magnificationY, {}};
     reportOversize = false;  // a too-large target is reported here, not in a box
     loadMap(fileName);
     // A file that could not be opened leaves the loader's flag clear and
@@ -61,6 +72,10 @@ void loadTarget(const std::string& fileName) {
         Beep(1);
         showMessage("Error loading jump file. Reloading original");
         if (!previous.empty()) loadMap(previous + ".kom");
+    } else if (!previous.empty()) {
+        if (history.size() >= kJumpHistoryLength) history.erase(history.begin());
+        history.push_back(origin);
+        history.back().arrivedAt = map.mapName;
     }
     // Left clear when even the reload was refused, the menu's next load
     // would hide a too-large map.
@@ -81,6 +96,32 @@ void defineDialogButton(int16_t i, int16_t x1, int16_t x2, const std::string& la
 }
 
 }  // namespace
+
+void jumpBack() {
+    forgetStaleHistory();
+    if (history.empty() || map.mapName.empty()) return;
+    const ViewerState::JumpOrigin back = history.back();
+    history.pop_back();
+    const std::string current = map.mapName;
+    showMessage("Back to map " + back.file.substr(0, back.file.find('.')));
+    reportOversize = false;
+    loadMap(back.file);
+    const bool arrived = !loadFailed && map.mapName == back.file.substr(0, back.file.find('.'));
+    if (arrived) {
+        view.originColumn = back.originColumn;
+        view.originRow = back.originRow;
+        view.magnificationX = back.magnificationX;
+        view.magnificationY = back.magnificationY;
+    } else {
+        Beep(1);
+        showMessage("Error loading previous map. Reloading current");
+        loadMap(current + ".kom");
+        // Still here: the step back may be tried again.
+        if (map.mapName == current) history.push_back(back);
+    }
+    reportOversize = true;
+    view.redrawRequested = true;
+}
 
 std::string edgeLinkPrompt(int16_t direction, const std::string& name) {
     if (!validDirection(direction, 4)) return {};

@@ -42,6 +42,15 @@ void jumpByDirection(int16_t direction);
 // beside the current map.
 void jumpByLocation(int32_t index);
 
+// How many jumps jumpBack can undo; older ones are forgotten.
+inline constexpr size_t kJumpHistoryLength = 32;
+
+// Back to the map the latest jump left, at the origin and magnification it
+// had then. Nothing without such a jump, or when the map shown is no longer
+// the one that jump arrived at (another was loaded since). A map that cannot
+// be loaded again is reported, and the map shown stays.
+void jumpBack();
+
 // The prompt offered for an edge link named `name`, as the label text the
 // button toolkit takes (one word, underscores shown as spaces).
 std::string edgeLinkPrompt(int16_t direction, const std::string& name);

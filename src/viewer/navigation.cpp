@@ -252,6 +252,23 @@ void magnifyDown() {
     redrawMap();
 }
 
+void magnifyAtPointer(int16_t notches) {
+    const int16_t m = std::clamp<int16_t>(to16(view.magnificationX + notches), kMinMagnification, kMaxMagnification);
+    if (m == view.magnificationX) return;
+    const MapLocation at = pickLocation(PointerPolled::Yes);
+    setMagnifications(m);
+    if (at.column != 0 && at.row != 0) {
+        // The origin that puts the location's cell where the pointer is;
+        // the redraw pulls it back inside the map.
+        const GridLayout layout(map, view);
+        const int columns = (pointer.x - kGridLeft) / layout.columnPitch();
+        const int rows = (pointer.y - kGridTop) / layout.rowPitch();
+        view.originColumn = static_cast<uint16_t>(std::max(1, at.column - columns));
+        view.originRow = static_cast<uint16_t>(std::max(1, at.row - rows));
+    }
+    redrawMap();
+}
+
 void setMagnification(int16_t m) {
     if (m == 0) m = kMaxMagnification;
     setMagnifications(std::clamp(m, kMinMagnification, kMaxMagnification));

@@ -38,6 +38,10 @@ void scrollRight();
 // One step up or down within 1..10, with a redraw; nothing at the bounds.
 void magnifyUp();
 void magnifyDown();
+// `notches` steps up (positive) or down within 1..10 and a redraw, the
+// location under the pointer kept under it as far as the origin's clamping
+// allows; nothing when the bound is reached already.
+void magnifyAtPointer(int16_t notches);
 // Both magnifications to m and a redraw: 0 (the key "0") means 10, other
 // values outside 1..10 are brought to the nearer bound.
 void setMagnification(int16_t m);

@@ -3,6 +3,9 @@
 // the pointer hovers over the map.
 #include "viewer/viewer.h"
 
+#include <vector>
+
+#include "crt/crt.h"
 #include "dos/files.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
@@ -171,6 +174,51 @@ void idlePass() {
     if (clickRepeat.fire(pointer.buttons, machine().now())) locationClick(at);
 }
 
+// The graphics screen as the viewer keeps it: mode, pointer, bar and map.
+void openViewerScreen() {
+    g::SetGraphMode(GraphMode);
+    resetPointer();
+    pointer.programDrawn = true;
+    setPointerLimits(0, 0, g::GetMaxX(), g::GetMaxY());
+    showPointer();
+    pointer.imagesStale = true;
+
+    buildViewerBar();
+    redrawMap();
+    pollPointer();
+}
+
+// The whole big note of the location under the pointer, all six lines, in
+// a box on the text screen; the viewer comes back as it was, pointer and all.
+void showWholeBigNote() {
+    const MapLocation at = pickLocation(PointerPolled::Yes);
+    const int32_t i = locationIndex(at.column, at.row);
+    const bool onMapData = onMap(at) && map.noteRef != nullptr && i >= 1 && i <= int32_t{map.width} * map.height;
+    const uint16_t ref = onMapData ? map.noteRef[i] : 0;
+    if (ref < kBigNoteBase) {
+        showMessage("No big note at this location");
+        return;
+    }
+    readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
+    std::vector<std::string> lines;
+    for (size_t n = 1; n < BigNoteBuffer.size(); ++n) lines.push_back(BigNoteBuffer[n].str());
+    // Lines left empty at the end say nothing.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty()) {
+        showMessage("No big note at this location");
+        return;
+    }
+    const int16_t x = pointer.x, y = pointer.y;
+    leaveViewer();
+    crt::hideCursor();
+    ShowLinesNotice(lines);
+    openViewerScreen();
+    movePointer(x, y);
+    modeLetterShown = 0;
+    hintRefresh = true;
+    forgetWhatIsShown();
+}
+
 void removeTransientButtons() {
     for (int16_t i = kFirstTransientButton; i <= kLastTransientButton; ++i) {
         const GraphicButton* b = ButtonRecord(i);
@@ -198,11 +246,13 @@ int16_t viewerKey(uint8_t code) {
         if (onMap(at)) repaintLocation(at, true);
         return command::None;
     }
+    case 'B': showWholeBigNote(); return command::None;
     case 'O':
         view.notesOn = !view.notesOn;
         redrawMap();
         return command::None;
     case key::CtrlO: jumpByDirection(link_direction::Out); return command::None;
+    case key::Backspace: jumpBack(); return command::None;
     case 'Z': return command::RegionZoom;
     case key::AltZ: return command::OverviewZoom;
     case key::AltX: return command::Leave;
@@ -265,6 +315,10 @@ int16_t viewerPass() {
         removeTransientButtons();
         carryOutCommand(command);
     }
+    if (command == command::None) {
+        const int16_t notches = readWheel();
+        if (notches != 0) magnifyAtPointer(notches);
+    }
     if (machine().drawCount() != drawnBefore) forgetWhatIsShown();
     if (command == command::None) idlePass();
     dos::heap().release(mark);
@@ -284,16 +338,7 @@ bool enterViewer() {
     clickRepeat.reset();
     forgetWhatIsShown();
 
-    g::SetGraphMode(GraphMode);
-    resetPointer();
-    pointer.programDrawn = true;
-    setPointerLimits(0, 0, g::GetMaxX(), g::GetMaxY());
-    showPointer();
-    pointer.imagesStale = true;
-
-    buildViewerBar();
-    redrawMap();
-    pollPointer();
+    openViewerScreen();
     return true;
 }
 
@@ -348,6 +393,7 @@ void resetViewer() {
     buttonRepeat.reset();
     clickRepeat.reset();
     infoCache = ViewerState::InfoCache{};
+    viewerState().jumpHistory.clear();
 }
 
 }  // namespace kv

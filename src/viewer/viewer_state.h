@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mapdata/map_data.h"
 #include "viewer/held_repeat.h"
@@ -40,6 +41,15 @@ struct ViewerState {
 
     // The coordinate readout (readout.h).
     std::string lastCornerText;
+
+    // The jumps taken (links.h), the latest last.
+    struct JumpOrigin {
+        std::string file;    // the map left, as it is loaded again
+        uint16_t originColumn = 0, originRow = 0;
+        int16_t magnificationX = 0, magnificationY = 0;
+        std::string arrivedAt;  // the mapName the jump arrived at
+    };
+    std::vector<JumpOrigin> jumpHistory;
 
     // Opening maps (open_map.h).
     bool loadFailed = false;

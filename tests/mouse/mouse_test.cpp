@@ -150,5 +150,24 @@ TEST_F(MouseDriver, CursorCounterNestsLikeTheRealDriver) {
     EXPECT_EQ(cursorLevel(), -1);
 }
 
+// The wheel counter: read and cleared at once, signed, cleared by a reset,
+// and nothing without a driver.
+TEST_F(MouseDriver, WheelCountsNotchesUntilRead) {
+    vga();
+    ASSERT_TRUE(reset().present);
+    EXPECT_EQ(readWheel(), 0);
+    hw().wheel = 3;
+    hw().wheel = static_cast<int16_t>(hw().wheel - 5);
+    EXPECT_EQ(readWheel(), -2);
+    EXPECT_EQ(readWheel(), 0) << "a read takes the notches";
+    hw().wheel = 4;
+    reset();
+    EXPECT_EQ(readWheel(), 0) << "a reset starts the count again";
+    hw().wheel = 4;
+    hw().installed = false;
+    EXPECT_EQ(readWheel(), 0);
+    EXPECT_EQ(hw().wheel, 4);
+}
+
 }  // namespace
 }  // namespace kv::mouse

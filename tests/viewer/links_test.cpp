@@ -452,5 +452,60 @@ TEST_F(Links, OriginalGoneToo) {
     EXPECT_NE(boxes()[0].find("too large"), std::string::npos) << boxes()[0];
 }
 
+// Backspace's way back: each step to the map left, at its origin and
+// magnification; the latest 32 jumps only; nothing once another map was
+// loaded; a map that cannot be loaded again leaves the one shown, and the
+// step may be tried again.
+TEST_F(Links, JumpBackRetracesTheLatestJumps) {
+    for (const auto& f : mapset::buildMapSet("map PING 3 3\nlink out=PONG\nmap PONG 3 3\nlink out=PING\n").files)
+        drive->addFile(f.name, f.bytes);
+    start("PING.kom");
+    jumpBack();
+    EXPECT_EQ(map.mapName, "PING");
+    EXPECT_FALSE(view.redrawRequested);
+
+    constexpr int kJumps = 40;
+    for (int i = 1; i <= kJumps; ++i) {
+        view.originColumn = static_cast<uint16_t>(i);
+        view.magnificationX = static_cast<int16_t>(i % 10 + 1);
+        jumpByDirection(link_direction::Out);
+        ASSERT_EQ(map.mapName, i % 2 ? "PONG" : "PING");
+    }
+    for (int i = kJumps; i > kJumps - static_cast<int>(kJumpHistoryLength); --i) {
+        SCOPED_TRACE(i);
+        view.redrawRequested = false;
+        jumpBack();
+        EXPECT_EQ(map.mapName, i % 2 ? "PING" : "PONG");
+        EXPECT_EQ(view.originColumn, i);
+        EXPECT_EQ(view.magnificationX, i % 10 + 1);
+        EXPECT_TRUE(view.redrawRequested);
+    }
+    const uint16_t origin = view.originColumn;
+    jumpBack();
+    EXPECT_EQ(view.originColumn, origin) << "the older jumps are forgotten";
+
+    // A map loaded otherwise ends the way back.
+    jumpByDirection(link_direction::Out);
+    start("PING.kom");
+    jumpBack();
+    EXPECT_EQ(map.mapName, "PING");
+    EXPECT_FALSE(view.redrawRequested);
+
+    // The map left is refused now: the map shown is loaded again.
+    jumpByDirection(link_direction::Out);
+    ASSERT_EQ(map.mapName, "PONG");
+    const std::string ping = drive->content("PING.kom").value();
+    drive->addFile("PING.kom", mapset::buildMapSet("map PING 30 30").files.at(0).bytes);
+    out.clear();
+    jumpBack();
+    EXPECT_EQ(map.mapName, "PONG");
+    expectMessage("Error loading previous map. Reloading current");
+    EXPECT_EQ(bells(), 1);
+    EXPECT_TRUE(reportOversize);
+    drive->addFile("PING.kom", ping);
+    jumpBack();
+    EXPECT_EQ(map.mapName, "PING");
+}
+
 }  // namespace
 }  // namespace kv

@@ -198,6 +198,51 @@ TEST_F(PointerTest, ShiftKeysAreTheButtonsWithoutAMouse) {
     }
 }
 
+// Taps between two polls: each press is reported once, down for 50 ms of
+// the machine's time, a second one after an up as long; a press still held
+// when polled and a press that went with a typed key act as before.
+TEST_F(PointerTest, ShiftTapsBetweenPollsAreEachSeenOnce) {
+    struct Step {
+        const char* host;  // d/u: left Shift down/up, D/U: right, w: 30 ms pass, k: a key is read
+        uint16_t buttons;  // what the poll after it reports
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"one tap", {{"du", 1}, {"", 1}, {"w", 1}, {"w", 0}, {"", 0}}},
+        {"two taps", {{"dudu", 1}, {"ww", 0}, {"w", 0}, {"w", 1}, {"ww", 0}}},
+        {"right tap", {{"DU", 2}, {"ww", 0}}},
+        {"held as before", {{"d", 1}, {"", 1}, {"ww", 1}, {"u", 0}}},
+        {"released and pressed again", {{"d", 1}, {"ud", 0}, {"ww", 1}, {"u", 0}}},
+        {"typing", {{"dku", 0}, {"w", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(false);
+        size_t i = 0;
+        for (const Step& step : c.steps) {
+            for (const char* h = step.host; *h != 0; ++h) {
+                Machine& m = machine();
+                switch (*h) {
+                case 'd': m.setShiftFlags(m.shiftFlags | kLeftShift); break;
+                case 'u': m.setShiftFlags(m.shiftFlags & ~kLeftShift); break;
+                case 'D': m.setShiftFlags(m.shiftFlags | kRightShift); break;
+                case 'U': m.setShiftFlags(m.shiftFlags & ~kRightShift); break;
+                case 'w': m.delay(30); break;
+                case 'k':
+                    m.pushKey(biosKey(0x1E, 'A'));
+                    readKey();
+                    break;
+                }
+            }
+            pollPointer();
+            EXPECT_EQ(pointer.buttons, step.buttons) << "after step " << i++;
+        }
+        machine().setShiftFlags(0);
+    }
+}
+
 TEST_F(PointerTest, PollingFollowsTheMouse) {
     start(true);
     ASSERT_TRUE(pointer.mousePresent);

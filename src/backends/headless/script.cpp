@@ -122,16 +122,32 @@ public:
             add(Op::WaitIdle);
             add(Op::Button).bits = b;
         } else if (cmd == "shift") {
-            need(args.size() == 2, "shift needs left|right down|up");
+            const bool tap = args.size() >= 2 && args[1] == "tap";
+            need(args.size() == 2 || (tap && args.size() == 3), "shift needs left|right down|up|tap [N]");
             uint16_t bits = 0;
             if (args[0] == "left") bits = kLeftShift;
             else if (args[0] == "right") bits = kRightShift;
             else throw Fail{"bad shift key '" + std::string(args[0]) + "' (left or right)"};
-            const bool down = downOrUp(args[1]);
             add(Op::WaitIdle);
-            Step& s = add(Op::Shift);
-            s.bits = bits;
-            s.down = down;
+            if (tap) {
+                // Pressed and released N times between two polls of the program.
+                const int taps = args.size() == 3 ? number<int>(args[2], 1, 100, "taps") : 1;
+                for (int i = 0; i < taps; ++i) {
+                    Step& d = add(Op::Shift);
+                    d.bits = bits;
+                    d.down = true;
+                    add(Op::Shift).bits = bits;
+                }
+            } else {
+                const bool down = downOrUp(args[1]);
+                Step& s = add(Op::Shift);
+                s.bits = bits;
+                s.down = down;
+            }
+        } else if (cmd == "wheel") {
+            need(args.size() == 1, "wheel needs N");
+            add(Op::WaitIdle);
+            add(Op::Wheel).x = number<int>(args[0], -32768, 32767, "notches");
         } else if (cmd == "wait") {
             need(args.size() == 1, "wait needs MS");
             add(Op::Wait).ms = number<uint64_t>(args[0], 0, uint64_t{1} << 48, "time");
@@ -156,6 +172,11 @@ public:
             s.x = number<int>(args[0], 0, 32767, "x");
             s.y = number<int>(args[1], 0, 32767, "y");
             s.bits = number<uint16_t>(args[2], 0, 255, "colour");
+        } else if (cmd == "expect-cursor") {
+            need(args.size() == 1 && (args[0] == "shown" || args[0] == "hidden"),
+                 "expect-cursor needs shown or hidden");
+            add(Op::WaitIdle);
+            add(Op::ExpectCursor).down = args[0] == "shown";
         } else if (cmd == "quit") {
             need(args.empty(), "quit takes nothing");
             add(Op::WaitIdle);

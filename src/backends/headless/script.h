@@ -21,12 +21,14 @@ enum class Op : uint8_t {
     Mouse,        // move the mouse to x, y (the driver's range applies)
     Button,       // press (down) or release the buttons in `bits`
     Shift,        // hold (down) or release the shift flag bits in `bits`
+    Wheel,        // turn the mouse wheel by `x` notches
     Wait,         // let `ms` of virtual time pass
     Shot,         // PNG of the screen to file `arg`
     Text,         // text dump to file `arg`
     Attrs,        // attribute dump to file `arg`
     Expect,       // the text screen shows `cp437`
     ExpectPixel,  // graphics pixel x, y has colour `bits`
+    ExpectCursor, // the text cursor is shown (down) or hidden
     End,          // end the run with status 0
 };
 

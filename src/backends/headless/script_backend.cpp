@@ -1,5 +1,6 @@
 #include "headless/script_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -96,8 +97,13 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         m.mouse.buttons = static_cast<uint16_t>(s.down ? m.mouse.buttons | s.bits : m.mouse.buttons & ~s.bits);
         input();
         return true;
+    case Op::Wheel:
+        // The driver's counter holds 16 bits; more notches than that stop at its ends.
+        m.mouse.wheel = static_cast<int16_t>(std::clamp(m.mouse.wheel + s.x, -32768, 32767));
+        input();
+        return true;
     case Op::Shift:
-        m.shiftFlags = static_cast<uint8_t>(s.down ? m.shiftFlags | s.bits : m.shiftFlags & ~s.bits);
+        m.setShiftFlags(static_cast<uint8_t>(s.down ? m.shiftFlags | s.bits : m.shiftFlags & ~s.bits));
         input();
         return true;
     case Op::Wait:
@@ -141,6 +147,14 @@ bool ScriptBackend::runStep(const Step& s, Machine& m) {
         if (c != s.bits)
             fail(s, kExpectFailed,
                  "expect-pixel failed: pixel " + at + " is " + std::to_string(c) + ", not " + std::to_string(s.bits));
+        return true;
+    }
+    case Op::ExpectCursor: {
+        // What a person sees: a cursor on a text screen, not hidden.
+        const bool shown = !m.video.graphics() && !m.video.cursorHidden;
+        if (shown != s.down)
+            fail(s, kExpectFailed,
+                 std::string("expect-cursor failed: the cursor is ") + (shown ? "shown" : "hidden"));
         return true;
     }
     case Op::End:

@@ -511,6 +511,12 @@ void SdlBackend::handle(const SDL_Event& e) {
         buttons = static_cast<uint16_t>(e.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (hasMachine())
+            machine().mouse.wheel = static_cast<int16_t>(std::clamp(
+                machine().mouse.wheel + (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y),
+                -32768, 32767));
+        break;
     default:
         break;
     }

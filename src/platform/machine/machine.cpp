@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kv {
 
@@ -161,6 +162,15 @@ uint8_t Machine::readShiftFlags() {
     poll();
     return shiftFlags;
 }
+
+void Machine::setShiftFlags(uint8_t flags) {
+    const uint8_t pressed = static_cast<uint8_t>(flags & ~shiftFlags);
+    for (size_t i = 0; i < shiftPresses_.size(); ++i)
+        if ((pressed >> i) & 1 && shiftPresses_[i] < UINT16_MAX) ++shiftPresses_[i];
+    shiftFlags = flags;
+}
+
+Machine::ShiftPresses Machine::takeShiftPresses() { return std::exchange(shiftPresses_, ShiftPresses{}); }
 
 void Machine::pollMouse() { poll(); }
 

@@ -76,6 +76,7 @@ struct MouseHardware {
     bool installed = true;   // a driver answers function 0
     int16_t x = 0, y = 0;    // driver units (pixels in graphics modes, 8 per text cell)
     uint16_t buttons = 0;    // 1 left, 2 right, 4 middle
+    int16_t wheel = 0;       // wheel notches not yet read, positive away from the person
     int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
     void clamp();
 };
@@ -144,6 +145,14 @@ public:
     size_t keysBuffered() const { return keys_.size(); }
     void clearKeys() { keys_.clear(); }
     uint8_t readShiftFlags();    // polls the host
+    // Host side: the shift flags now. Each bit that goes from up to down
+    // counts one press, so that a press and release between two polls is
+    // still seen.
+    void setShiftFlags(uint8_t flags);
+    // The presses counted for each flag bit (element i: bit 1 << i) since
+    // the last take; the counts start again from 0.
+    using ShiftPresses = std::array<uint16_t, 8>;
+    ShiftPresses takeShiftPresses();
 
     // --- mouse (hardware side; the driver semantics live in mouse/) ------
     void pollMouse();            // polls the host
@@ -175,6 +184,7 @@ private:
 
     std::unique_ptr<Backend> backend_;
     std::deque<BiosKey> keys_;
+    ShiftPresses shiftPresses_{};
     uint64_t drawCount_ = 0;
     uint64_t drawCountAtPoll_ = 0;
     uint64_t drawCountAtPresent_ = ~0ull;

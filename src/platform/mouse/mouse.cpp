@@ -60,6 +60,7 @@ void int33(Regs& r) {
         m.maxY = static_cast<int16_t>(e.height - 1);
         m.x = static_cast<int16_t>(e.width / 2);
         m.y = static_cast<int16_t>(e.height / 2);
+        m.wheel = 0;
         level = -1;
         r.ax = kPresent;
         r.bx = kButtonCount;
@@ -122,6 +123,12 @@ void hideCursor() {
 }
 
 int16_t cursorLevel() { return level; }
+
+int16_t readWheel() {
+    if (!vectorSet()) return 0;
+    machine().pollMouse();
+    return std::exchange(hw().wheel, int16_t{0});
+}
 
 namespace {
 void call(uint16_t fn, int16_t cx, int16_t dx) {

@@ -54,6 +54,12 @@ struct Extent {
 };
 Extent virtualScreen();
 
+// This driver's extension beyond the register interface: the wheel notches
+// turned since the last read (positive away from the person, negative
+// towards), and the count starts again from 0. A reset (function 0) also
+// clears it; 0 without a driver.
+int16_t readWheel();
+
 // Back to the start-up state: driver cursor hidden.
 void resetMouseModule();
 
