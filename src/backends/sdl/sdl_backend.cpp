@@ -473,6 +473,8 @@ bool SdlBackend::handleEvents(uint64_t waitMs) {
 
 // --- host input ----------------------------------------------------------------
 
+uint8_t shiftFlagsOf(SDL_Keymod mod);
+
 void SdlBackend::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -490,8 +492,14 @@ void SdlBackend::handle(const SDL_Event& e) {
         fileDropped(e.drop.file);
         api.free(e.drop.file);
         break;
+    case SDL_KEYUP:
     case SDL_KEYDOWN:
-        keyDown(e.key);
+        // Each Shift press and release is passed on as it comes (the event
+        // carries the modifiers after it), so that a tap within one batch of
+        // events still counts as a press.
+        if (hasMachine() && (e.key.keysym.sym == SDLK_LSHIFT || e.key.keysym.sym == SDLK_RSHIFT))
+            machine().setShiftFlags(shiftFlagsOf(static_cast<SDL_Keymod>(e.key.keysym.mod)));
+        if (e.type == SDL_KEYDOWN) keyDown(e.key);
         break;
     case SDL_TEXTINPUT:
         textInput(e.text.text);
@@ -669,9 +677,8 @@ void SdlBackend::mouseAt(int wx, int wy) {
     m.mouse.clamp();
 }
 
-void SdlBackend::updateShiftFlags() {
-    if (!hasMachine()) return;
-    const SDL_Keymod mod = api.GetModState();
+// The shift flags as the modifier state gives them.
+uint8_t shiftFlagsOf(SDL_Keymod mod) {
     uint8_t f = machine().shiftFlags & 0x90;  // keep Scroll Lock and the insert state
     if (mod & KMOD_RSHIFT) f |= kRightShift;
     if (mod & KMOD_LSHIFT) f |= kLeftShift;
@@ -679,7 +686,12 @@ void SdlBackend::updateShiftFlags() {
     if (mod & KMOD_ALT) f |= kAlt;
     if (mod & KMOD_NUM) f |= 0x20;
     if (mod & KMOD_CAPS) f |= 0x40;
-    machine().shiftFlags = f;
+    return f;
+}
+
+void SdlBackend::updateShiftFlags() {
+    if (!hasMachine()) return;
+    machine().setShiftFlags(shiftFlagsOf(api.GetModState()));
 }
 
 }  // namespace
