@@ -106,6 +106,12 @@ std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
     return dosPath;
 }
 
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+    return false;
+}
+
 void buildMachine(const Options& o) {
     if (o.tool != Tool::Run) {  // the tools draw off screen and wait for nobody
         installMachine(makeBareMachine());
@@ -118,6 +124,11 @@ void buildMachine(const Options& o) {
         headless::installScript(std::move(script));
         return;
     }
+    // Without a display a window would never be seen and the program would
+    // wait for keys nobody can give; the tools and --headless need none.
+    if (!hasDisplay())
+        throw Stop{"no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "use --headless --script FILE, or a tool such as --export"};
 #if KV_HAVE_SDL
     sdl::WindowOptions window;
     window.scale = o.scale;
@@ -186,6 +197,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         }
         if (o.headless && o.script.empty()) throw Stop{"--headless needs --script FILE"};
         if (!o.headless && !o.script.empty()) throw Stop{"--script needs --headless"};
+        takeMapParameter(o);
         setOptions(o);
         openedMap().clear();
         if (!o.open.empty()) checkMapToOpen(o.open);

@@ -1,5 +1,6 @@
 // korview: the host command line, the machine and its backend, then the
 // program (or one of the host's tools).
+#include "app/host_options.h"
 #include "app/hosted.h"
 #include "app/tools.h"
 #include "shell/program.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     return kv::host::runHosted(argc, argv, [] {
         kv::shell::setMapToOpen(kv::host::mapToOpen());
+        if (kv::host::options().noSplash) kv::shell::skipSplash();
         return kv::tools::korviewEntry();
     });
 }

@@ -30,6 +30,7 @@
 #include "shell/map_actions.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "shell/splash.h"
 #include "switches/switches.h"
 #include "viewer/button_bars.h"
 #include "viewer/navigation.h"
@@ -271,12 +272,18 @@ void resetStartup() {
     memoryReserve = kMemoryReserve;
     debugEnabled = false;
     mapToOpen().clear();
+    setSplashSkipped(false);
 }
 
 }  // namespace kv
 
 namespace kv::shell {
 
-void setMapToOpen(const std::string& dosPath) { mapToOpen() = dosPath; }
+void setMapToOpen(const std::string& dosPath) {
+    mapToOpen() = dosPath;
+    if (!dosPath.empty()) skipSplash();
+}
+
+void skipSplash() { setSplashSkipped(true); }
 
 }  // namespace kv::shell
