@@ -151,7 +151,8 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
 namespace {
 
 // As a person would: go to the map's folder, then read it.
-bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error) {
+bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error,
+              std::vector<std::string>* warnings = nullptr) {
     const dos::PathParts parts = dos::fSplit(dosPath);
     if (!parts.dir.empty()) {
         std::string dir = parts.dir;
@@ -164,6 +165,14 @@ bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::st
         for (const std::string& m : read.messages) append(said, oneLine(m));
         *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
         return false;
+    }
+    if (warnings) {
+        warnings->clear();
+        for (const std::string& m : read.messages) warnings->push_back(oneLine(m));
+        // The program shows nothing for it, but the tiles then come out in the
+        // colours of the map's own key, often all black.
+        if (read.keyFileMissing)
+            warnings->push_back("The key file " + doc.keyFileName + " cannot be found. The map's own key is used");
     }
     settleLoadedMap(doc, view);
     return true;
@@ -196,12 +205,16 @@ ToolMap::ToolMap() : view(kv::view), symbols_(ForegroundSet), fills_(FillPattern
     doc.fills = fills_.data();
 }
 
-bool ToolMap::read(const std::string& dosPath, std::string* error) { return readInto(doc, view, dosPath, error); }
+bool ToolMap::read(const std::string& dosPath, std::string* error, std::vector<std::string>* warnings) {
+    return readInto(doc, view, dosPath, error, warnings);
+}
 
 int complain(const std::string& line) {
     std::cerr << "korview: " << line << std::endl;
     return 2;
 }
+
+void warn(const std::string& line) { std::cerr << "korview: warning: " << line << std::endl; }
 
 bool PictureFile::reserve(std::string* error) {
     std::string reason;
