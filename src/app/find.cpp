@@ -1,7 +1,8 @@
 // --find TEXT [MAP ...]: every place of the maps whose texts hold TEXT, one
-// line each: the map, the coordinates, the grid labels and the location
-// information, separated by tabs. Status 0 when something was found, 1 when
-// nothing was, 2 when a map could not be searched (the others still are).
+// line each: the map, the coordinates, the grid labels, the location
+// information and, when a big note's line holds it, that line, separated by
+// tabs. Status 0 when something was found, 1 when nothing was, 2 when a map
+// could not be searched (the others still are).
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
