@@ -95,8 +95,9 @@ bool searchMap(MapToSearch& m, const std::optional<std::string>& needle, bool* a
         return false;
     }
     if (!loadMapQuietly(m.dosPath, &error)) {
-        // Name the map as it was given, not by the drive it was reached through.
-        if (!m.hostPath.empty() && error.rfind(m.dosPath + ":", 0) == 0)
+        // Name the map as it was given or as the host names it, not by the
+        // drive it was reached through.
+        if (error.rfind(m.dosPath + ":", 0) == 0)
             error.replace(0, m.dosPath.size(), m.shownName);
         complain(error);
         return false;
