@@ -203,7 +203,7 @@ std::string usage(const std::string& programName) {
            "  --export-world MAP.KOM --out FILE.png [--mag N]\n"
            "                      one picture of every map the edge links reach from MAP.KOM\n"
            "  --find TEXT [MAP.KOM ...]\n"
-           "                      the places whose notes, big-note headings, tile or link names\n"
+           "                      the places whose notes, big notes, tile or link names\n"
            "                      hold TEXT, in any case (default: every map of the current folder)\n";
 }
 
