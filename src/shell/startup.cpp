@@ -32,11 +32,9 @@
 #include "shell/settings.h"
 #include "shell/splash.h"
 #include "switches/switches.h"
-#include "viewer/button_bars.h"
-#include "viewer/navigation.h"
 #include "viewer/open_map.h"
-#include "viewer/readout.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
@@ -95,10 +93,7 @@ void resetModules() {
     resetKeyFile();
     resetMapMode();
     resetPaint();
-    resetButtonBars();
-    resetReadout();
-    resetNavigation();
-    resetViewer();
+    viewerState() = ViewerState{};
 }
 
 void openGraphicsOnce(bool quiet) {

@@ -14,9 +14,6 @@ namespace kv {
 
 namespace g = kv::graph;
 
-std::array<PString<15>, kPanelLabelSlots + 1> panelLabels;
-std::string lastHelpText;
-int16_t firstFreePanelY = 0;
 
 namespace {
 

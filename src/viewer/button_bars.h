@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mapdata/map_data.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
@@ -20,16 +21,15 @@ inline constexpr int16_t kDisplayOptionsPanel = 12;
 // The labels of the next text panel, slots 1..11 (slot 0 unused); an empty
 // slot gives a button without a label. Labels are single words in which
 // "_" shows as a space.
-inline constexpr int16_t kPanelLabelSlots = 11;
-extern std::array<PString<15>, kPanelLabelSlots + 1> panelLabels;
+inline std::array<PString<15>, kPanelLabelSlots + 1>& panelLabels = viewerState().panelLabels;
 
 // The help text last put on the message line by showButtonHelp. Its own
 // memory: other messages do not change it.
-extern std::string lastHelpText;
+inline std::string& lastHelpText = viewerState().lastHelpText;
 
 // The first y below the buttons of the text panel built last, for panels
 // that write values under their buttons.
-extern int16_t firstFreePanelY;
+inline int16_t& firstFreePanelY = viewerState().firstFreePanelY;
 
 // Blanks the whole panel and has the next pass of the viewer loop draw the
 // mode box again.

@@ -8,9 +8,6 @@
 
 namespace kv {
 
-bool loadFailed = false;
-bool reportOversize = true;
-
 namespace {
 
 static_assert(kMessageBreak == kBreakLine, "the reader splits its messages where the box does");

@@ -9,14 +9,15 @@
 #include "mapdata/map_data.h"
 #include "mapdata/read_progress.h"
 #include "render/view_state.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
 // Set when the last loadMap refused its file; cleared at the start of each.
-extern bool loadFailed;
+inline bool& loadFailed = viewerState().loadFailed;
 // When set, a map too large for the capacities is reported with a message.
 // Link jumps clear it before loading; every completed load sets it.
-extern bool reportOversize;
+inline bool& reportOversize = viewerState().reportOversize;
 
 // Loads the map file `fileName` (its full name, extension included) into
 // the map. The outcome is in map.mapName (empty = no map loaded) and

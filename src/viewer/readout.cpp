@@ -7,7 +7,6 @@
 
 namespace kv {
 
-std::string lastCornerText;
 
 namespace {
 

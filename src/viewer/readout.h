@@ -9,11 +9,12 @@
 #include <string>
 
 #include "render/geometry.h"
+#include "viewer/viewer_state.h"
 
 namespace kv {
 
 // The text the corner field shows now; rewritten only when it changes.
-extern std::string lastCornerText;
+inline std::string& lastCornerText = viewerState().lastCornerText;
 
 // The readout for a pointer over `at` (0 on an axis: no location) or, off
 // the map, over `button` (0: none): "103,2", "103,2 L", "B12" or "".

@@ -30,12 +30,6 @@
 
 namespace kv {
 
-bool debugEnabled = false;
-
-bool hintRefresh = false;
-uint8_t modeLetterShown = 0;
-std::string lastInfoText = kForgottenInfo;
-bool panelSampleRefreshRequested = false;
 
 namespace {
 
@@ -47,16 +41,12 @@ constexpr int16_t kFirstTransientButton = 21, kLastTransientButton = 24;
 
 // A held mouse button repeats a button command or a location click at the
 // pace of keyboard auto-repeat, not once per pass.
-HeldRepeat buttonRepeat;
-HeldRepeat clickRepeat;
+HeldRepeat& buttonRepeat = viewerState().buttonRepeat;
+HeldRepeat& clickRepeat = viewerState().clickRepeat;
 
 // The information text of the location it was built for, so that a resting
 // pointer does not read the big-notes file on every pass.
-struct InfoCache {
-    int32_t index = 0;  // 0 = nothing cached
-    std::string text;
-};
-InfoCache infoCache;
+ViewerState::InfoCache& infoCache = viewerState().infoCache;
 
 char modeLetter(uint8_t mode) {
     switch (mode) {
@@ -345,6 +335,11 @@ bool writeDebugDump() {
     return false;
 }
 
+ViewerState& viewerState() {
+    static ViewerState state;
+    return state;
+}
+
 void resetViewer() {
     hintRefresh = false;
     modeLetterShown = 0;
@@ -352,7 +347,7 @@ void resetViewer() {
     panelSampleRefreshRequested = false;
     buttonRepeat.reset();
     clickRepeat.reset();
-    infoCache = InfoCache{};
+    infoCache = ViewerState::InfoCache{};
 }
 
 }  // namespace kv

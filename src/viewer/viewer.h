@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/viewer_state.h"
+
 namespace kv {
 
 // The command one pass of the loop carries out: a button press code
@@ -19,21 +21,19 @@ inline constexpr int16_t None = 0, RegionZoom = 1, MagnifyUp = 2, MagnifyDown = 
 }  // namespace command
 
 // Set by the start-up when "/debug" was given: Ctrl-Z writes the debug dump.
-extern bool debugEnabled;
+inline bool& debugEnabled = viewerState().debugEnabled;
 
 // When set, the next idle pass forgets lastInfoText, so that the location
 // under the pointer is described again even if unchanged.
-extern bool hintRefresh;
+inline bool& hintRefresh = viewerState().hintRefresh;
 // The MapMode value whose letter the mode box shows; 0 = none. Whoever
 // rebuilds the panel clears it, and the next pass draws the box again.
-extern uint8_t modeLetterShown;
+inline uint8_t& modeLetterShown = viewerState().modeLetterShown;
 // The location information last put on the message line (at most 60
 // characters), or kForgottenInfo.
-extern std::string lastInfoText;
-// A text no location produces: the information is shown again.
-inline constexpr const char* kForgottenInfo = "ZZZZZ";
+inline std::string& lastInfoText = viewerState().lastInfoText;
 // Set to have the next pass clear the panel sample area.
-extern bool panelSampleRefreshRequested;
+inline bool& panelSampleRefreshRequested = viewerState().panelSampleRefreshRequested;
 
 // Switches to graphics, shows the map until the user leaves, and returns in
 // text mode. With no map loaded it only says so in a text-mode box.
@@ -64,7 +64,7 @@ std::string locationInfoText(int16_t column, int16_t row);
 // line) when the file cannot be written.
 bool writeDebugDump();
 
-// Program start: the viewer's state as it first was.
+// Program start: the loop's part of the viewer's state as it first was.
 void resetViewer();
 
 }  // namespace kv
