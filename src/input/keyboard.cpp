@@ -8,11 +8,8 @@ namespace kv {
 
 namespace {
 
-void noHook(uint8_t&) {}
-void noIdle() {}
-
-KeyHook keyHook = noHook;
-IdleHook idleHook = noIdle;
+KeyHook& keyHook = inputState().keyHook;
+IdleHook& idleHook = inputState().idleHook;
 
 }  // namespace
 
@@ -32,13 +29,14 @@ bool keyWaiting() { return machine().keyWaiting(); }
 uint8_t readKey() {
     // Waits for the person, even when work that only peeks calls it.
     const PollScope waiting(PollKind::Wait);
-    while (!machine().keyWaiting()) idleHook();
+    while (!machine().keyWaiting())
+        if (idleHook) idleHook();
     uint8_t code;
     do {
         const BiosKey k = machine().readKey();
         code = translateKey(static_cast<uint8_t>(k & 0xFF), static_cast<uint8_t>(k >> 8));
     } while (code == 0);
-    keyHook(code);
+    if (keyHook) keyHook(code);
     return code;
 }
 
@@ -48,8 +46,8 @@ bool ctrlDown() { return machine().readShiftFlags() & kCtrl; }
 bool leftShiftDown() { return machine().readShiftFlags() & kLeftShift; }
 bool rightShiftDown() { return machine().readShiftFlags() & kRightShift; }
 
-void setKeyHook(KeyHook hook) { keyHook = hook ? hook : noHook; }
-void setIdleHook(IdleHook hook) { idleHook = hook ? hook : noIdle; }
+void setKeyHook(KeyHook hook) { keyHook = hook; }
+void setIdleHook(IdleHook hook) { idleHook = hook; }
 
 void mainKeyHook(uint8_t& code) {
     switch (code) {
@@ -68,8 +66,8 @@ void mainKeyHook(uint8_t& code) {
 }
 
 void resetKeyboardModule() {
-    keyHook = noHook;
-    idleHook = noIdle;
+    keyHook = nullptr;
+    idleHook = nullptr;
 }
 
 }  // namespace kv

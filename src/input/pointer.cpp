@@ -66,7 +66,7 @@ std::array<void**, 3> buffers() {
 // The heap's serial numbers of our blocks: a release back to a mark taken
 // before they were obtained frees them behind our back, and their addresses
 // may since belong to someone else's blocks.
-std::array<uint64_t, 3> serials{};
+std::array<uint64_t, 3>& serials = inputState().imageSerials;
 
 void forgetImages() {
     for (void** b : buffers()) *b = nullptr;

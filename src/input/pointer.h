@@ -5,6 +5,7 @@
 // through these operations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace kv {
@@ -31,7 +32,21 @@ struct PointerState {
     uint8_t videoMode = 3;       // the video mode the description was made for
 };
 
-extern PointerState pointer;
+using KeyHook = void (*)(uint8_t& code);
+using IdleHook = void (*)();
+
+// The input service's state: the pointer, the heap serials of its images,
+// and the hooks (nullptr: none). The program has one record (inputState());
+// a fresh one is the state the program starts in, `pointer` a face onto it.
+struct InputState {
+    PointerState pointer;
+    std::array<uint64_t, 3> imageSerials{};
+    KeyHook keyHook = nullptr;
+    IdleHook idleHook = nullptr;
+};
+InputState& inputState();
+
+inline PointerState& pointer = inputState().pointer;
 
 // Key codes: a plain key is its character, an extended key its scan code + 128.
 namespace key {
@@ -40,9 +55,6 @@ inline constexpr uint8_t AltZ = 172, AltX = 173, Home = 199, Up = 200, PgUp = 20
                          Right = 205, End = 207, Down = 208, PgDn = 209, Ins = 210, Del = 211,
                          CtrlLeft = 243, CtrlRight = 244, F1 = 187;
 }  // namespace key
-
-using KeyHook = void (*)(uint8_t& code);
-using IdleHook = void (*)();
 
 void resetPointer();
 void showPointer();

@@ -2,6 +2,9 @@
 
 namespace kv {
 
-PointerState pointer;
+InputState& inputState() {
+    static InputState state;
+    return state;
+}
 
 }  // namespace kv

@@ -1,8 +1,8 @@
 #include "render/map_mode.h"
 
-namespace kv {
+#include "render/view_state.h"
 
-MapMode mapMode = MapMode::Safe;
+namespace kv {
 
 void resetMapMode() { mapMode = MapMode::Safe; }
 

@@ -20,7 +20,7 @@ enum class MapMode : uint8_t {
     View = 99,       // "V"
 };
 
-extern MapMode mapMode;
+// The mode itself is `mapMode`, kept with the view (view_state.h).
 
 // Back to the program-start value, Safe.
 void resetMapMode();

@@ -5,13 +5,10 @@
 
 namespace kv {
 
-ViewState view;
-
-uint8_t notesPreference = 1;
-uint8_t bigNotesPreference = 1;
-uint8_t roadWidthPreference = 1;
-uint8_t riverWidthPreference = 1;
-uint8_t monoPreference = 0;
+RenderState& renderState() {
+    static RenderState state;
+    return state;
+}
 
 int16_t columnScale() { return GraphDriver == graph::CGA ? 2 : 1; }
 

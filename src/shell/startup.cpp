@@ -84,14 +84,13 @@ void resetModules() {
     resetLibraries();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();
-    resetViewState();
+    renderState() = RenderState{};
     resetMessageBoxes();
-    resetKeyboardModule();
-    resetPointerModule();
+    resetPointerModule();  // its images go back to the heap
+    inputState() = InputState{};
     resetMapModule();
     resetBigNotes();
     resetKeyFile();
-    resetMapMode();
     resetPaint();
     viewerState() = ViewerState{};
 }
