@@ -108,11 +108,16 @@ The package includes a demo world of six linked maps (korview-demo), tools
 that export a map or a whole linked world as a PNG picture and search the
 maps' texts, menu entries for the home folder's maps and for the demo world,
 and a desktop entry that opens .KOM files.")
+# korview opens SDL2 only when a window starts, so the library is not among
+# those dpkg-shlibdeps finds in the binary: it is named here (the window
+# needs its functions of 2.26).
+set(kv_sdl_depends "libsdl2-2.0-0 (>= 2.26.0)")
 find_program(KV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${kv_sdl_depends}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, zlib1g")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, ${kv_sdl_depends}, zlib1g")
 endif()
 
 include(CPack)

@@ -1,13 +1,15 @@
 // Start-up to the main menu: in process (the program's start-up on a bare
 // machine and an in-memory drive) and as a whole process (the real binary,
-// headless, with a script that quits as soon as the menu is up). Each is
-// measured against starting something that does nothing the same way.
+// headless, with a script that quits as soon as the menu is up), and --find
+// over the demo world as a whole process. Each is measured against starting
+// something that does nothing the same way.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -88,31 +90,51 @@ bool run(const std::vector<std::string>& args) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void KorviewHeadlessToMenu(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_startup_bench";
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "quit.kvs").string();
-    std::ofstream(script) << "expect Main Menu\nquit\n";
-    const std::vector<std::string> args = {KV_KORVIEW_PATH, "--headless", "--script", script,
-                                           "--drive", "C=" + dir.string()};
-    for (auto _ : state)
-        if (!run(args)) {
-            state.SkipWithError("korview did not run");
+// Times `measured` in every iteration, with `other` run just before it
+// untimed: the programs measured against each other take turns, so a machine
+// that gets busier or quieter meanwhile weighs on both alike.
+void alternate(benchmark::State& state, const std::vector<std::string>& measured,
+               const std::vector<std::string>& other) {
+    for (auto _ : state) {
+        const bool ran = run(other);
+        const auto start = std::chrono::steady_clock::now();
+        if (!ran || !run(measured)) {
+            state.SkipWithError("a program did not run");
             break;
         }
-    std::filesystem::remove_all(dir);
-    state.SetLabel("vs EmptyProgram");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
 }
-BENCHMARK(KorviewHeadlessToMenu)->Unit(benchmark::kMillisecond);
 
-// Reference: starting a program that does nothing.
-void EmptyProgram(benchmark::State& state) {
-    for (auto _ : state)
-        if (!run({"/bin/true"})) {
-            state.SkipWithError("/bin/true did not run");
-            break;
-        }
+const std::vector<std::string> kEmptyProgram = {KV_EMPTY_PROGRAM_PATH};
+
+// The headless run: drive C: a folder of its own holding the script.
+std::vector<std::string> headlessToMenu() {
+    static const std::filesystem::path dir = [] {
+        const std::filesystem::path d = std::filesystem::temp_directory_path() / "kv_startup_bench";
+        std::filesystem::create_directories(d);
+        std::ofstream(d / "quit.kvs") << "expect Main Menu\nquit\n";
+        return d;
+    }();
+    return {KV_KORVIEW_PATH, "--headless", "--script", (dir / "quit.kvs").string(), "--drive", "C=" + dir.string()};
 }
-BENCHMARK(EmptyProgram)->Unit(benchmark::kMillisecond);
+
+void KorviewHeadlessToMenu(benchmark::State& state) {
+    alternate(state, headlessToMenu(), kEmptyProgram);
+    state.SetLabel("vs EmptyProgram/manual_time");
+}
+BENCHMARK(KorviewHeadlessToMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --find over every map of the demo world (a text found in several).
+void KorviewFindInDemoWorld(benchmark::State& state) {
+    alternate(state, {KV_KORVIEW_PATH, "--drive", std::string("C=") + KV_DEMO_PATH, "--find", "awen"}, kEmptyProgram);
+    state.SetLabel("vs EmptyProgram/manual_time");
+}
+BENCHMARK(KorviewFindInDemoWorld)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: starting a bare C++ program that does nothing, taking turns
+// with the headless run.
+void EmptyProgram(benchmark::State& state) { alternate(state, kEmptyProgram, headlessToMenu()); }
+BENCHMARK(EmptyProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

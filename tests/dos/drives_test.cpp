@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "dos/files.h"
+#include "dos/host_drive.h"
 #include "dos/memory_drive.h"
 #include "fixture.h"
 
@@ -154,6 +158,151 @@ TEST_F(HostDriveTest, NothingOutsideTheMountCanBeReached) {
     EXPECT_EQ(dump.create("DUMP"), kAccessDenied);
     EXPECT_EQ(slurp("outside/victim"), "untouched");
     EXPECT_EQ(hostPathToDos(host("outside").string()), "");
+}
+
+TEST_F(HostDriveTest, ListingsTellWhatASearchChoosesByAndDescribeTheRest) {
+    // Every kind of entry a folder can hold; the long names share a short
+    // stem, so a name listed wrongly would change the others' DOS names.
+    put("c/ro.txt", "r");
+    ::chmod(host("c/ro.txt").c_str(), 0444);
+    put("outside/secret.txt", "secret");
+    fs::create_symlink("../outside/secret.txt", host("c/LongName3.kom"));
+    fs::create_symlink("maps/Alpha.kom", host("c/LongName4.kom"));
+    fs::create_symlink("maps", host("c/LongName5"));
+    fs::create_symlink("nowhere", host("c/LongName6.kom"));
+    ASSERT_EQ(::mkfifo(host("c/LongName7.kom").c_str(), 0644), 0);
+    std::string error;
+    const auto drive = HostDrive::mount(host("c").string(), &error);
+    ASSERT_TRUE(drive) << error;
+    struct Case {
+        DrivePath dir;
+        Names listed;
+        bool followedLinks;
+    };
+    const Case cases[] = {
+        {{}, {".hidden", "Long Folder", "LongName1.kom", "LongName4.kom", "LongName5", "Map.kom", "longname2.kom",
+              "maps", "ro.txt"}, true},
+        {{"maps"}, {"Alpha.kom"}, false},
+        {{"LongName5"}, {"Alpha.kom"}, false},
+    };
+    constexpr uint8_t kChosenBy = kDirectory | kHidden | kSysFile | kVolumeId;
+    for (const Case& c : cases) {
+        const auto listing = drive->list(c.dir);
+        ASSERT_TRUE(listing);
+        std::vector<DriveEntry> full = listing->entries;
+        drive->describe(c.dir, full);
+        ASSERT_EQ(full.size(), listing->entries.size());
+        Names listed;
+        for (size_t i = 0; i < full.size(); ++i) {
+            const DriveEntry& e = listing->entries[i];
+            listed.push_back(e.name);
+            EXPECT_EQ(full[i].name, e.name);
+            EXPECT_EQ(e.attr & kChosenBy, full[i].attr & kChosenBy) << e.name;
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(listing->followedLinks, c.followedLinks);
+    }
+    // Asked about names it would not list, a description leaves them out.
+    std::vector<DriveEntry> asked;
+    for (const char* name : {"LongName3.kom", "ro.txt", "LongName6.kom", "LongName7.kom", "gone", "..", "a/b"})
+        asked.push_back(DriveEntry{name});
+    drive->describe({}, asked);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, "ro.txt");
+    EXPECT_EQ(asked[0].attr, kArchive | kReadOnly);
+    EXPECT_EQ(asked[0].size, 1u);
+
+    // What is listed opens, links inside the folder too.
+    EXPECT_EQ(names("LONGNA~?.*", kAnyFile), (Names{"LONGNA~1.KOM", "LONGNA~2.KOM", "LONGNA~1", "LONGNA~3.KOM"}));
+    EXPECT_EQ(readAll("LONGNA~2.KOM"), "alpha");
+    EXPECT_EQ(readAll("LONGNA~3.KOM"), "two");
+    EXPECT_EQ(readAll("LONGNA~1\\ALPHA.KOM"), "alpha");
+}
+
+TEST_F(HostDriveTest, ChangesMadeBesideTheProgramShowAtOnceInAFolderThatWasQuiet) {
+    // Listings of a folder unchanged for a while are kept (here after a
+    // second); every change made beside the program must still be seen.
+    put("c/maps/Beta.kom", "beta");
+    put("c/maps/Gamma.kom", "gamma");
+    put("c/maps/Delta.kom", "delta");
+    std::string error;
+    const auto drive = HostDrive::mount(host("c/maps").string(), &error, 1000);
+    ASSERT_TRUE(drive) << error;
+    mountDrive('D', drive);
+    const auto quiet = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
+    quiet();
+    ASSERT_TRUE(drive->stamp({}));
+    EXPECT_EQ(names("D:*.KOM", kAnyFile), (Names{"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "GAMMA.KOM"}));
+    EXPECT_EQ(readAll("D:BETA.KOM"), "beta");
+
+    // A change that nothing looked at until the folder was quiet again.
+    put("c/maps/Eps.kom", "e");
+    EXPECT_FALSE(drive->stamp({}));
+    quiet();
+    EXPECT_EQ(names("D:*.KOM", kAnyFile), (Names{"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "EPS.KOM", "GAMMA.KOM"}));
+    EXPECT_EQ(readAll("D:EPS.KOM"), "e");
+
+    // Changes looked at at once.
+    struct Case {
+        std::string what;
+        std::function<void()> change;
+        Names after;
+    };
+    const Case cases[] = {
+        {"a file removed", [&] { fs::remove(host("c/maps/Eps.kom")); },
+         {"ALPHA.KOM", "BETA.KOM", "DELTA.KOM", "GAMMA.KOM"}},
+        {"a file renamed", [&] { fs::rename(host("c/maps/Beta.kom"), host("c/maps/Zeta.kom")); },
+         {"ALPHA.KOM", "DELTA.KOM", "GAMMA.KOM", "ZETA.KOM"}},
+        {"a file replaced by a folder",
+         [&] {
+             fs::remove(host("c/maps/Delta.kom"));
+             fs::create_directory(host("c/maps/Delta.kom"));
+         },
+         {"ALPHA.KOM", "DELTA.KOM", "GAMMA.KOM", "ZETA.KOM"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(names("D:*.KOM", kAnyFile), c.after) << c.what;
+    }
+    int e = 0;
+    EXPECT_EQ(readAll("D:ZETA.KOM"), "beta");
+    readAll("D:BETA.KOM", &e);
+    EXPECT_EQ(e, kFileNotFound);
+    readAll("D:DELTA.KOM", &e);
+    EXPECT_EQ(e, kAccessDenied);  // a folder now
+}
+
+TEST_F(HostDriveTest, ReadsInPiecesAnywhereGiveTheFilesBytes) {
+    // Pieces small and large, across the blocks the host is read in, at the
+    // end of the file and past it, forwards and back.
+    std::string content(40000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 + i / 251);
+    put("c/big.bin", content);
+    ByteFile f;
+    ASSERT_EQ(f.open("BIG.BIN"), kOk);
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 1},     {1, 7},      {8, 100},   {16380, 10}, {16384, 16384}, {5, 16383}, {16390, 30000},
+        {39990, 5}, {39990, 20}, {40000, 1}, {50000, 3},  {100, 2},       {32760, 16}, {0, 40000},
+    };
+    for (const auto& [pos, n] : cases) {
+        ASSERT_EQ(f.seek(pos), kOk);
+        std::string got(n, '\0');
+        uint32_t count = 0;
+        ASSERT_EQ(f.read(got.data(), n, &count), kOk) << pos << "+" << n;
+        got.resize(count);
+        EXPECT_EQ(got, pos < content.size() ? content.substr(pos, n) : "") << pos << "+" << n;
+        EXPECT_EQ(f.pos(), pos + count);
+    }
+}
+
+TEST_F(HostDriveTest, AMountedFolderReplacedByALinkLeadsNowhere) {
+    put("outside/Map.kom", "outside");
+    fs::rename(host("c"), host("moved"));
+    fs::create_symlink("outside", host("c"));
+    int e = 0;
+    EXPECT_EQ(readAll("MAP.KOM", &e), "");
+    EXPECT_EQ(e, kPathNotFound);
+    EXPECT_EQ(names("*.*", kAnyFile), Names{});
 }
 
 TEST_F(HostDriveTest, AbsoluteDosPathsStayOnTheDrive) {

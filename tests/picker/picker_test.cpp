@@ -383,7 +383,14 @@ public:
     explicit SizedDrive(std::vector<dos::DriveEntry> entries) : entries_(std::move(entries)) {}
     std::optional<dos::DriveListing> list(const dos::DrivePath& dir) override {
         if (!dir.empty()) return std::nullopt;
-        return dos::DriveListing{kMarch1993, entries_};
+        return dos::DriveListing{kMarch1993, entries_, false, std::nullopt};
+    }
+    void describe(const dos::DrivePath& dir, std::vector<dos::DriveEntry>& entries) override {
+        std::vector<dos::DriveEntry> found;
+        for (const dos::DriveEntry& asked : entries)
+            for (const dos::DriveEntry& e : entries_)
+                if (dir.empty() && e.name == asked.name) found.push_back(e);
+        entries = std::move(found);
     }
     int open(const dos::DrivePath&, bool, std::unique_ptr<dos::DriveFile>&) override { return dos::kAccessDenied; }
     int create(const dos::DrivePath&, std::unique_ptr<dos::DriveFile>&) override { return dos::kAccessDenied; }

@@ -178,12 +178,20 @@ bool PngWriter::writeRows(const uint8_t* rows, int count, ptrdiff_t stride) {
         if (all >= colours_) return fail(0);
         if (bits_ == 8) {
             std::memcpy(raw_.data(), rows, n);
+        } else if (bits_ == 4) {
+            // The usual case (16 colours), a byte at a time.
+            const int pairs = width_ / 2;
+            for (int i = 0; i < pairs; ++i) raw_[static_cast<size_t>(i)] = static_cast<uint8_t>(rows[2 * i] << 4 | rows[2 * i + 1]);
+            if (width_ % 2 != 0) raw_[static_cast<size_t>(pairs)] = static_cast<uint8_t>(rows[width_ - 1] << 4);
         } else {
+            // Each byte holds 8 / bits_ pixels, the leftmost in the high bits.
             const int perByte = 8 / bits_;
-            std::fill(raw_.begin(), raw_.end(), uint8_t{0});
-            for (int x = 0; x < width_; ++x)
-                raw_[static_cast<size_t>(x / perByte)] |=
-                    static_cast<uint8_t>(rows[x] << (8 - bits_ * (x % perByte + 1)));
+            for (size_t i = 0; i < n; ++i) {
+                const int first = static_cast<int>(i) * perByte;
+                unsigned b = 0;
+                for (int k = 0; k < perByte; ++k) b = b << bits_ | (first + k < width_ ? rows[first + k] : 0u);
+                raw_[i] = static_cast<uint8_t>(b);
+            }
         }
         if (settings_.filter != PngFilter::Adaptive) {
             filterRow(settings_.filter, raw_.data(), previous_.data(), n, filtered_.data());

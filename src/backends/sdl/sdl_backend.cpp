@@ -1,7 +1,5 @@
 #include "sdl/sdl_backend.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -13,11 +11,15 @@
 #include "common/screen_image.h"
 #include "sdl/keymap.h"
 #include "sdl/picture.h"
+#include "sdl/sdl_library.h"
 #include "sdl/window_keys.h"
 
 namespace kv::sdl {
 
 namespace {
+
+// The library's functions, from the first window's start on.
+SdlFunctions api;
 
 // The adapter's frame rate and its blink counters: the cursor changes every
 // 16 frames, blinking characters every 32, i.e. about 229 and 457 ms.
@@ -43,7 +45,7 @@ constexpr uint64_t kTitleNoteMs = 4000;
 class Speaker {
 public:
     Speaker() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (api.InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
         want.format = AUDIO_S16SYS;
@@ -51,17 +53,17 @@ public:
         want.samples = 512;
         want.callback = &Speaker::fill;
         want.userdata = this;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        device_ = api.OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (device_ == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            api.QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         rate_ = have.freq;
     }
     ~Speaker() {
         if (device_ == 0) return;
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        api.CloseAudioDevice(device_);
+        api.QuitSubSystem(SDL_INIT_AUDIO);
     }
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
@@ -70,7 +72,7 @@ public:
         if (device_ == 0) return;
         hz_.store(std::min<uint32_t>(hz, static_cast<uint32_t>(rate_ / 2)));
         // A paused device costs nothing while the speaker is off.
-        SDL_PauseAudioDevice(device_, hz == 0);
+        api.PauseAudioDevice(device_, hz == 0);
     }
 
 private:
@@ -115,7 +117,7 @@ private:
 };
 
 void WindowPicture::show(const Image& img) {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = api.GetWindowSurface(window_);
     if (!s || img.width <= 0 || img.height <= 0) return;
     if (s->w != surfaceW_ || s->h != surfaceH_ || img.width != shown_.width || img.height != shown_.height)
         full_ = true;
@@ -142,7 +144,7 @@ void WindowPicture::show(const Image& img) {
         columnOf_.resize(static_cast<size_t>(rect_.w));
         for (int x = 0; x < rect_.w; ++x)
             columnOf_[static_cast<size_t>(x)] = unitAt(rect_.x + x, rect_.x, rect_.w, img.width);
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        api.FillRect(s, nullptr, api.MapRGB(s->format, 0, 0, 0));
     } else {
         // The window rows that show source rows first..last.
         const auto top = [&](int sy) {
@@ -150,10 +152,10 @@ void WindowPicture::show(const Image& img) {
         };
         update = SDL_Rect{rect_.x, top(first), rect_.w, top(last + 1) - top(first)};
     }
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (SDL_MUSTLOCK(s)) api.LockSurface(s);
     scaleRows(s, img, first, last);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (update.h > 0) SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+    if (SDL_MUSTLOCK(s)) api.UnlockSurface(s);
+    if (update.h > 0) api.UpdateWindowSurfaceRects(window_, &update, 1);
     shown_ = img;
     full_ = false;
 }
@@ -184,7 +186,7 @@ void WindowPicture::scaleRows(SDL_Surface* s, const Image& img, int first, int l
         for (size_t x = 0; x < row_.size(); ++x, out += f->BytesPerPixel) {
             if (row_[x] != lastRgb) {
                 lastRgb = row_[x];
-                mapped = SDL_MapRGB(f, static_cast<uint8_t>(lastRgb >> 16), static_cast<uint8_t>(lastRgb >> 8),
+                mapped = api.MapRGB(f, static_cast<uint8_t>(lastRgb >> 16), static_cast<uint8_t>(lastRgb >> 8),
                                     static_cast<uint8_t>(lastRgb));
             }
             std::memcpy(out, &mapped, f->BytesPerPixel);  // little-endian hosts
@@ -199,7 +201,7 @@ public:
 
     void pump(bool mayWait) override;
     void present() override;
-    uint64_t now() override { return SDL_GetTicks64() - start_; }
+    uint64_t now() override { return api.GetTicks64() - start_; }
     void sleep(uint32_t ms) override;
     void speaker(uint32_t hz) override { speaker_->tone(hz); }
 
@@ -245,18 +247,18 @@ private:
 };
 
 SdlBackend::SdlBackend(const WindowOptions& o) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (api.InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(api.GetError());
     // X11 has a shared-memory framebuffer that takes the few changed rows we
     // send; SDL's GPU framebuffer would upload the whole window for each
     // blink of the cursor, which on a software OpenGL costs several percent
     // of a processor. Other systems keep SDL's choice.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(api.GetCurrentVideoDriver(), "x11") == 0)
+        api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int scale = o.scale;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, 640, 480};
-        SDL_GetDisplayUsableBounds(0, &usable);
+        api.GetDisplayUsableBounds(0, &usable);
         // Leave room for the window's frame and title bar.
         scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
     }
@@ -265,27 +267,27 @@ SdlBackend::SdlBackend(const WindowOptions& o) {
     title_ = o.title;
     windowedW_ = 640 * scale;
     windowedH_ = 480 * scale;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
+    window_ = api.CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedW_,
                                windowedH_, flags);
     if (!window_) {
-        const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open a window: " + why);
+        const std::string why = api.GetError();
+        api.QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(why);
     }
     picture_ = std::make_unique<WindowPicture>(window_);
-    SDL_SetWindowMinimumSize(window_, 320, 240);
-    SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
-    SDL_StartTextInput();
+    api.SetWindowMinimumSize(window_, 320, 240);
+    api.ShowCursor(SDL_DISABLE);  // the program draws its own pointer
+    api.StartTextInput();
     speaker_ = std::make_unique<Speaker>();
-    start_ = SDL_GetTicks64();
+    start_ = api.GetTicks64();
 }
 
 SdlBackend::~SdlBackend() {
     speaker_.reset();
     picture_.reset();
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    api.DestroyWindow(window_);
+    api.QuitSubSystem(SDL_INIT_VIDEO);
+    api.Quit();
 }
 
 // --- time and pictures -------------------------------------------------------
@@ -375,12 +377,12 @@ bool SdlBackend::handleEvents(uint64_t waitMs) {
     SDL_Event e;
     bool any = false;
     // A wait that timed out has already asked the display server for news.
-    const bool timedOut = waitMs > 0 && !SDL_WaitEventTimeout(&e, static_cast<int>(waitMs));
+    const bool timedOut = waitMs > 0 && !api.WaitEventTimeout(&e, static_cast<int>(waitMs));
     if (waitMs > 0 && !timedOut) {
         any = true;
         handle(e);
     }
-    while (!timedOut && SDL_PollEvent(&e)) {
+    while (!timedOut && api.PollEvent(&e)) {
         any = true;
         handle(e);
     }
@@ -461,13 +463,13 @@ void SdlBackend::windowKeyDown(WindowKey key) {
 }
 
 void SdlBackend::toggleFullScreen() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    if (api.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        api.SetWindowFullscreen(window_, 0);
+        api.SetWindowSize(window_, windowedW_, windowedH_);
     } else {
-        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            showTitleNote(std::string("no full screen: ") + SDL_GetError());
+        api.GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (api.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            showTitleNote(std::string("no full screen: ") + api.GetError());
     }
     picture_->invalidate();
     dirty_ = true;
@@ -489,13 +491,13 @@ void SdlBackend::takeScreenshot() {
 }
 
 void SdlBackend::showTitleNote(const std::string& note) {
-    SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
+    api.SetWindowTitle(window_, (title_ + " - " + note).c_str());
     titleNoteEnds_ = now() + kTitleNoteMs;
 }
 
 void SdlBackend::endTitleNoteIfDue() {
     if (titleNoteEnds_ == kNever || now() < titleNoteEnds_) return;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    api.SetWindowTitle(window_, title_.c_str());
     titleNoteEnds_ = kNever;
 }
 
@@ -517,8 +519,8 @@ void SdlBackend::mouseAt(int wx, int wy) {
     if (!hasMachine()) return;
     // Window coordinates to framebuffer pixels (they differ on high-density screens).
     int ww = 1, wh = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    api.GetWindowSize(window_, &ww, &wh);
+    api.GetWindowSizeInPixels(window_, &pw, &ph);
     const int px = static_cast<int>(int64_t{wx} * pw / std::max(ww, 1));
     const int py = static_cast<int>(int64_t{wy} * ph / std::max(wh, 1));
     const Rect r = fitPicture(pw, ph);
@@ -538,7 +540,7 @@ void SdlBackend::mouseAt(int wx, int wy) {
 
 void SdlBackend::updateShiftFlags() {
     if (!hasMachine()) return;
-    const SDL_Keymod mod = SDL_GetModState();
+    const SDL_Keymod mod = api.GetModState();
     uint8_t f = machine().shiftFlags & 0x90;  // keep Scroll Lock and the insert state
     if (mod & KMOD_RSHIFT) f |= kRightShift;
     if (mod & KMOD_LSHIFT) f |= kLeftShift;
@@ -551,6 +553,14 @@ void SdlBackend::updateShiftFlags() {
 
 }  // namespace
 
-std::unique_ptr<kv::Backend> makeBackend(const WindowOptions& o) { return std::make_unique<SdlBackend>(o); }
+std::unique_ptr<kv::Backend> makeBackend(const WindowOptions& o) {
+    if (!api.InitSubSystem) {
+        std::string error;
+        const std::optional<SdlFunctions> opened = openSdl(&error);
+        if (!opened) throw std::runtime_error(error);
+        api = *opened;
+    }
+    return std::make_unique<SdlBackend>(o);
+}
 
 }  // namespace kv::sdl

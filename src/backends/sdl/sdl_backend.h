@@ -15,8 +15,9 @@ struct WindowOptions {
     std::string title = "KORView";
 };
 
-// Opens the window at once; throws std::runtime_error when no window can be
-// opened (no display). Sound that cannot be opened stays silent.
+// Opens SDL2 (at the first call) and the window at once; throws
+// std::runtime_error saying why when no window can be opened (no SDL2
+// library, no display). Sound that cannot be opened stays silent.
 std::unique_ptr<kv::Backend> makeBackend(const WindowOptions& o);
 
 }  // namespace kv::sdl

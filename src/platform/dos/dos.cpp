@@ -21,6 +21,22 @@ constexpr int kDrives = 26;
 
 std::vector<std::string> defaultWritable() { return {"DUMP", "BGICNF.$$$"}; }
 
+struct DosEntry {
+    std::string dosName;
+    DriveEntry entry;  // the drive's own name and what it says of it
+};
+
+// A folder's listing kept under the stamp its drive gave: a program that
+// opens many files of one folder, or looks for each before opening it, lists
+// the folder once while it stays unchanged.
+struct KeptListing {
+    const Drive* drive;
+    DrivePath dir;
+    ListingStamp stamp;
+    std::vector<DosEntry> entries;
+};
+constexpr size_t kKeptListings = 8;
+
 struct State {
     std::array<std::shared_ptr<Drive>, kDrives> drives;
     std::array<std::vector<std::string>, kDrives> cwd;  // DOS names from the root
@@ -29,6 +45,7 @@ struct State {
     std::vector<std::string> params;
     std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> writable = defaultWritable();
+    std::vector<KeptListing> kept;
 };
 
 State& st() {
@@ -90,15 +107,18 @@ std::string join(const std::vector<std::string>& names) {
     return out;
 }
 
-struct DosEntry {
-    std::string dosName;
-    DriveEntry entry;  // the drive's own name and what it says of it
-};
-
 bool isDotEntry(const DosEntry& e) { return e.dosName == "." || e.dosName == ".."; }
 
 // A directory as DOS shows it: DOS names, "." and ".." first below the root.
 std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
+    std::vector<KeptListing>& kept = st().kept;
+    const auto same = [&](const KeptListing& k) { return k.drive == &d && k.dir == dir; };
+    if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) {
+        const std::optional<ListingStamp> now = d.stamp(dir);
+        if (now && *now == found->stamp) return found->entries;
+        kept.erase(found);
+    }
+
     auto listing = d.list(dir);
     if (!listing) return std::nullopt;
     std::vector<std::string> hostNames;
@@ -111,6 +131,10 @@ std::optional<std::vector<DosEntry>> listDos(Drive& d, const DrivePath& dir) {
     if (!dir.empty())
         for (const char* dot : {".", ".."}) out.push_back(DosEntry{dot, DriveEntry{dot, kDirectory, 0, listing->time}});
     for (size_t i = 0; i < dos.size(); ++i) out.push_back(DosEntry{std::move(dos[i]), std::move(listing->entries[i])});
+    if (listing->stamp && !listing->followedLinks) {
+        if (kept.size() >= kKeptListings) kept.erase(kept.begin());
+        kept.push_back(KeptListing{&d, dir, *listing->stamp, out});
+    }
     return out;
 }
 
@@ -167,6 +191,8 @@ void mountDrive(char letter, std::shared_ptr<Drive> drive) {
     if (i < 0) return;
     st().drives[i] = std::move(drive);
     st().cwd[i].clear();
+    // A new drive may take the place of a gone one whose listings were kept.
+    st().kept.clear();
 }
 
 bool setCurrentPath(const std::string& dosPath, std::string* error) {
@@ -380,11 +406,28 @@ int findFirst(std::string_view path, uint8_t attr, SearchRec& rec) {
     if (!list) return kPathNotFound;
 
     constexpr uint8_t kAskedFor = kHidden | kSysFile | kVolumeId | kDirectory;
+    // The listing tells what a search chooses by; only what it finds is
+    // looked at in full.
+    std::vector<std::string> dosNames;
+    std::vector<DriveEntry> found;
     for (const DosEntry& e : *list) {
         if (e.entry.attr & kAskedFor & ~attr) continue;
         if (!matchesPattern(pattern, e.dosName)) continue;
-        rec.pending_.push_back(DirEntry{e.dosName, e.entry.attr, e.entry.time,
-                                        static_cast<int32_t>(std::min<uint32_t>(e.entry.size, INT32_MAX))});
+        if (isDotEntry(e)) {
+            rec.pending_.push_back(DirEntry{e.dosName, e.entry.attr, e.entry.time, 0});
+            continue;
+        }
+        dosNames.push_back(e.dosName);
+        found.push_back(e.entry);
+    }
+    std::vector<DriveEntry> full = found;
+    d->describe(host, full);
+    for (size_t i = 0, j = 0; i < found.size() && j < full.size(); ++i) {
+        if (found[i].name != full[j].name) continue;  // gone since it was listed
+        const DriveEntry& e = full[j++];
+        if (e.attr & kAskedFor & ~attr) continue;
+        rec.pending_.push_back(
+            DirEntry{dosNames[i], e.attr, e.time, static_cast<int32_t>(std::min<uint32_t>(e.size, INT32_MAX))});
     }
     return findNext(rec);
 }
@@ -425,7 +468,11 @@ int detail::openPath(std::string_view text, bool create, bool write, std::unique
     if (e && (e->entry.attr & kDirectory)) return kAccessDenied;
     if (create || write) {
         if (!isWritableName(name)) return kAccessDenied;
-        if (e && (e->entry.attr & kReadOnly)) return kAccessDenied;
+        if (e) {
+            std::vector<DriveEntry> full{e->entry};
+            d->describe(host, full);
+            if (!full.empty() && (full[0].attr & kReadOnly)) return kAccessDenied;
+        }
     }
     // A new file takes its DOS name on the drive.
     host.push_back(e ? e->entry.name : name);

@@ -4,6 +4,7 @@
 // directories; a drive only lists, opens and creates by its own names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +27,17 @@ struct DriveEntry {
     uint32_t time = 0;  // packed DOS date and time
 };
 
+// Identifies what a directory holds at one moment: while a directory's stamp
+// stays the same, so do the names it lists.
+using ListingStamp = std::array<int64_t, 6>;
+
 struct DriveListing {
     uint32_t time = 0;  // the directory's own time, reported for "." and ".."
     std::vector<DriveEntry> entries;  // in the order find-first/next reports them
+    // What was listed also depended on something outside the directory (the
+    // target of a link), so its stamp does not vouch for it.
+    bool followedLinks = false;
+    std::optional<ListingStamp> stamp;  // the directory's, taken before it was read
 };
 
 // An open file. The caller keeps the position.
@@ -48,8 +57,19 @@ public:
 class Drive {
 public:
     virtual ~Drive() = default;
-    // nullopt when `dir` is not a directory of this drive.
+    // The entries of `dir`, nullopt when it is not a directory of this drive:
+    // every name, with its Directory, Hidden, SysFile and VolumeId bits (what
+    // a search chooses by). The other attributes, sizes and times may be left
+    // 0; finding a name needs none of them, and a host drive knows the rest
+    // only by looking at every file.
     virtual std::optional<DriveListing> list(const DrivePath& dir) = 0;
+    // Everything about the entries of `dir` named in `entries` (from a
+    // listing), filled in; those no longer listed are taken out.
+    virtual void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) = 0;
+    // The stamp of `dir` now, as a listing would carry it: a listing made
+    // under the same stamp would be the same. nullopt when the drive cannot
+    // promise that (then every listing is made afresh).
+    virtual std::optional<ListingStamp> stamp(const DrivePath&) { return std::nullopt; }
     // Opens a listed file. Returns a DOS error code (0, 2, 3 or 5).
     virtual int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) = 0;
     // Empties a listed file, or makes a new one when the last name is not

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <vector>
 #include <string_view>
 
 #include "dos/types.h"
@@ -56,6 +58,40 @@ public:
 
 private:
     int fd_;
+};
+
+// A file opened for reading, taken from the host a block at a time: the
+// program's loaders read a file field by field.
+class ReadingFile : public DriveFile {
+public:
+    explicit ReadingFile(int fd) : file_(fd) {}
+
+    int64_t readAt(uint64_t pos, void* buf, size_t n) override {
+        if (n >= kBlock) return file_.readAt(pos, buf, n);
+        if (pos < start_ || pos + n > start_ + held_) {
+            // Past what is held (or at the end of the file): read afresh.
+            block_.resize(kBlock);
+            const int64_t r = file_.readAt(pos, block_.data(), kBlock);
+            held_ = r < 0 ? 0 : static_cast<size_t>(r);
+            start_ = pos;
+            if (r < 0) return -1;
+        }
+        const size_t from = static_cast<size_t>(pos - start_), take = std::min(n, held_ - from);
+        std::memcpy(buf, block_.data() + from, take);
+        return static_cast<int64_t>(take);
+    }
+    int64_t writeAt(uint64_t pos, const void* buf, size_t n) override {
+        held_ = 0;
+        return file_.writeAt(pos, buf, n);
+    }
+    int64_t size() override { return file_.size(); }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    HostFile file_;
+    std::vector<uint8_t> block_;
+    uint64_t start_ = 0;
+    size_t held_ = 0;
 };
 
 // A file being written: a new host file beside the named one, put in its
@@ -116,7 +152,7 @@ int openRegular(const fs::path& p, int flags, std::unique_ptr<DriveFile>& out) {
         ::close(fd);
         return kAccessDenied;
     }
-    out = std::make_unique<HostFile>(fd);
+    out = std::make_unique<ReadingFile>(fd);
     return kOk;
 }
 
@@ -150,7 +186,7 @@ bool copyContent(int from, int to) {
 
 }  // namespace
 
-std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string* error) {
+std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string* error, int64_t quietMs) {
     std::error_code ec;
     const fs::path root = fs::canonical(dir, ec);
     if (ec) {
@@ -161,7 +197,7 @@ std::shared_ptr<HostDrive> HostDrive::mount(const std::string& dir, std::string*
         if (error) *error = dir + " is not a folder";
         return nullptr;
     }
-    return std::shared_ptr<HostDrive>(new HostDrive(root));
+    return std::shared_ptr<HostDrive>(new HostDrive(root, quietMs));
 }
 
 bool HostDrive::inside(const fs::path& canonical) const {
@@ -172,60 +208,141 @@ bool HostDrive::inside(const fs::path& canonical) const {
     return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/';
 }
 
-std::optional<fs::path> HostDrive::reach(const DrivePath& parts) const {
-    fs::path p = root_;
-    for (const std::string& n : parts) {
+std::optional<fs::path> HostDrive::reach(const DrivePath& parts, struct stat* found) const {
+    for (const std::string& n : parts)
         if (!plainName(n)) return std::nullopt;
-        p /= n;
+    // Without links on the way (the root included: it may have been replaced
+    // since it was mounted) the path is its own canonical form, found with
+    // one look at each part instead of resolving the whole path from "/".
+    fs::path p = root_;
+    size_t walked = 0;  // parts in p, none of them a link
+    struct stat st {};
+    for (;; ++walked) {
+        if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+        if (S_ISLNK(st.st_mode)) break;
+        if (walked == parts.size()) {
+            if (found) *found = st;
+            return p;
+        }
+        p /= parts[walked];
     }
+    for (size_t i = walked; i < parts.size(); ++i) p /= parts[i];
     std::error_code ec;
     fs::path c = fs::canonical(p, ec);
     if (ec || !inside(c)) return std::nullopt;
+    if (found && ::stat(c.c_str(), found) != 0) return std::nullopt;
     return c;
 }
 
+namespace {
+
+// A host entry as the drive shows it, from what stat says of it (a link's
+// target); nullopt for anything but files and folders.
+std::optional<DriveEntry> entryOf(const std::string& name, const struct stat& es) {
+    DriveEntry e;
+    e.name = name;
+    e.time = packHostTime(es.st_mtime);
+    if (S_ISDIR(es.st_mode)) {
+        e.attr = kDirectory;
+    } else if (S_ISREG(es.st_mode)) {
+        e.attr = kArchive;
+        if (!(es.st_mode & S_IWUSR)) e.attr |= kReadOnly;
+        e.size = static_cast<uint32_t>(std::min<off_t>(es.st_size, INT32_MAX));
+    } else {
+        return std::nullopt;
+    }
+    if (name[0] == '.') e.attr |= kHidden;
+    return e;
+}
+
+}  // namespace
+
+// What stat says of `full`, an entry of a folder inside the root; a link is
+// followed only to a target inside the root. False when there is nothing to
+// show; `linked` tells whether the entry was a link.
+bool HostDrive::look(const fs::path& full, struct stat& es, bool& linked) const {
+    if (::lstat(full.c_str(), &es) != 0) return false;
+    linked = S_ISLNK(es.st_mode);
+    if (!linked) return true;
+    std::error_code ec;
+    const fs::path target = fs::canonical(full, ec);
+    return !ec && inside(target) && ::stat(full.c_str(), &es) == 0;
+}
+
 std::optional<DriveListing> HostDrive::list(const DrivePath& dirParts) {
-    const auto dir = reach(dirParts);
-    if (!dir) return std::nullopt;
     struct stat st {};
-    if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const auto dir = reach(dirParts, &st);
+    if (!dir || !S_ISDIR(st.st_mode)) return std::nullopt;
     DIR* d = ::opendir(dir->c_str());
     if (!d) return std::nullopt;
 
     DriveListing out;
     out.time = packHostTime(st.st_mtime);
+    out.stamp = stampOf(st);
     while (const dirent* de = ::readdir(d)) {
         const std::string name = de->d_name;
         if (name == "." || name == ".." || pendingName(name)) continue;
-        const fs::path full = *dir / name;
-        struct stat ls {};
-        if (::lstat(full.c_str(), &ls) != 0) continue;
-        if (S_ISLNK(ls.st_mode)) {
-            std::error_code ec;
-            const fs::path target = fs::canonical(full, ec);
-            if (ec || !inside(target)) continue;
-        }
-        struct stat es {};
-        if (::stat(full.c_str(), &es) != 0) continue;
-        DriveEntry e;
-        e.name = name;
-        e.time = packHostTime(es.st_mtime);
-        if (S_ISDIR(es.st_mode)) {
-            e.attr = kDirectory;
-        } else if (S_ISREG(es.st_mode)) {
-            e.attr = kArchive;
-            if (!(es.st_mode & S_IWUSR)) e.attr |= kReadOnly;
-            e.size = static_cast<uint32_t>(std::min<off_t>(es.st_size, INT32_MAX));
-        } else {
+        if (de->d_type == DT_REG || de->d_type == DT_DIR) {
+            // The folder says what the entry is, and a name and its kind are
+            // all a listing must tell.
+            DriveEntry e;
+            e.name = name;
+            e.attr = de->d_type == DT_DIR ? kDirectory : kArchive;
+            if (name[0] == '.') e.attr |= kHidden;
+            out.entries.push_back(std::move(e));
             continue;
         }
-        if (name[0] == '.') e.attr |= kHidden;
-        out.entries.push_back(std::move(e));
+        struct stat es {};
+        bool linked = false;
+        const bool shown = look(*dir / name, es, linked);
+        out.followedLinks = out.followedLinks || linked;
+        if (!shown) continue;
+        if (auto e = entryOf(name, es)) out.entries.push_back(std::move(*e));
     }
     ::closedir(d);
     std::sort(out.entries.begin(), out.entries.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.name < b.name; });
     return out;
+}
+
+void HostDrive::describe(const DrivePath& dirParts, std::vector<DriveEntry>& entries) {
+    const auto dir = reach(dirParts);
+    // Several entries are looked at relative to the open folder, one by its path.
+    const bool several = dir && entries.size() > 1;
+    const int fd = several ? ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    std::vector<DriveEntry> found;
+    for (const DriveEntry& e : entries) {
+        if (!dir || (several && fd < 0) || !plainName(e.name) || pendingName(e.name)) continue;
+        const fs::path full = *dir / e.name;
+        // Only a link needs its target checked and looked at again.
+        struct stat es {};
+        bool linked = false;
+        if (::fstatat(fd, fd == AT_FDCWD ? full.c_str() : e.name.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(es.st_mode) && !look(full, es, linked)) continue;
+        if (auto described = entryOf(e.name, es)) found.push_back(std::move(*described));
+    }
+    if (several && fd >= 0) ::close(fd);
+    entries = std::move(found);
+}
+
+std::optional<ListingStamp> HostDrive::stamp(const DrivePath& dirParts) {
+    struct stat st {};
+    const auto dir = reach(dirParts, &st);
+    if (!dir || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return stampOf(st);
+}
+
+std::optional<ListingStamp> HostDrive::stampOf(const struct stat& st) const {
+    // A folder that changed moments ago may change again within the same
+    // step of its file system's clock and keep its times: only one that has
+    // been quiet for longer than any file system's step (FAT's is 2 s) is
+    // stamped. Any later change then moves its change time on.
+    const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (ns(now) - ns(st.st_ctim) < quietMs_ * 1'000'000) return std::nullopt;
+    return ListingStamp{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), ns(st.st_mtim),
+                        ns(st.st_ctim), static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_nlink)};
 }
 
 int HostDrive::open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) {

@@ -9,6 +9,8 @@
 //   Hidden on names that start with "."; directories carry only Directory
 //   (and Hidden); SysFile and VolumeId never;
 // - times are the modification time in local time;
+// - a folder that has not changed for a few seconds is stamped (Drive::stamp)
+//   by its identity, times, size and link count;
 // - entries come in byte order of their host names;
 // - a file is written as a new file beside its name and renamed over the name
 //   when closed, so only the name changes: a second link to the old file
@@ -17,6 +19,8 @@
 //   are not listed.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "dos/drive.h"
 
 namespace kv::dos {
@@ -24,23 +28,33 @@ namespace kv::dos {
 class HostDrive : public Drive {
 public:
     // nullptr, with a reason in *error, when `dir` is not an existing folder.
-    static std::shared_ptr<HostDrive> mount(const std::string& dir, std::string* error);
+    // `quietMs`: how long a folder must have been unchanged before it is
+    // stamped (longer than the step of any file system's clock).
+    static std::shared_ptr<HostDrive> mount(const std::string& dir, std::string* error,
+                                            int64_t quietMs = kQuietMs);
+    static constexpr int64_t kQuietMs = 3000;
 
     std::optional<DriveListing> list(const DrivePath& dir) override;
+    void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) override;
+    std::optional<ListingStamp> stamp(const DrivePath& dir) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
     std::filesystem::path hostRoot() const override { return root_; }
 
 private:
-    explicit HostDrive(std::filesystem::path root) : root_(std::move(root)) {}
+    HostDrive(std::filesystem::path root, int64_t quietMs) : root_(std::move(root)), quietMs_(quietMs) {}
     bool inside(const std::filesystem::path& canonical) const;
+    bool look(const std::filesystem::path& full, struct stat& es, bool& linked) const;
+    std::optional<ListingStamp> stampOf(const struct stat& dir) const;
     // Opens a file for writing as a new file beside the name, put in its
     // place on close; `keep` starts it with what the old file holds.
     int replace(const DrivePath& file, bool keep, std::unique_ptr<DriveFile>& out);
-    // The canonical host path of `p` when it exists and lies inside the root.
-    std::optional<std::filesystem::path> reach(const DrivePath& p) const;
+    // The canonical host path of `p` when it exists and lies inside the root;
+    // `found`, when given, gets what stat says of it.
+    std::optional<std::filesystem::path> reach(const DrivePath& p, struct stat* found = nullptr) const;
 
     std::filesystem::path root_;  // canonical
+    int64_t quietMs_;
 };
 
 }  // namespace kv::dos

@@ -127,15 +127,25 @@ std::optional<std::string> MemoryDrive::content(const std::string& path) const {
     return *n->data;
 }
 
+DriveEntry MemoryDrive::entryOf(const Node& c) {
+    return DriveEntry{c.name, c.attr, c.isDir() ? 0 : static_cast<uint32_t>(c.data->size()), c.time};
+}
+
 std::optional<DriveListing> MemoryDrive::list(const DrivePath& dir) {
     const Node* n = find(dir);
     if (!n || !n->isDir()) return std::nullopt;
     DriveListing out;
     out.time = n->time;
-    for (const auto& c : n->children)
-        out.entries.push_back(DriveEntry{c->name, c->attr, c->isDir() ? 0 : static_cast<uint32_t>(c->data->size()),
-                                         c->time});
+    for (const auto& c : n->children) out.entries.push_back(entryOf(*c));
     return out;
+}
+
+void MemoryDrive::describe(const DrivePath& dir, std::vector<DriveEntry>& entries) {
+    const Node* d = find(dir);
+    std::vector<DriveEntry> found;
+    for (const DriveEntry& e : entries)
+        if (const Node* n = d ? d->child(e.name) : nullptr) found.push_back(entryOf(*n));
+    entries = std::move(found);
 }
 
 int MemoryDrive::open(const DrivePath& file, bool, std::unique_ptr<DriveFile>& out) {

@@ -25,6 +25,7 @@ public:
     std::optional<std::string> content(const std::string& path) const;
 
     std::optional<DriveListing> list(const DrivePath& dir) override;
+    void describe(const DrivePath& dir, std::vector<DriveEntry>& entries) override;
     int open(const DrivePath& file, bool write, std::unique_ptr<DriveFile>& out) override;
     int create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
 
@@ -32,6 +33,7 @@ private:
     struct Node;
     Node* find(const DrivePath& p) const;
     Node* makeDirs(const DrivePath& p, uint32_t time);
+    static DriveEntry entryOf(const Node& n);
 
     uint32_t time_;
     std::unique_ptr<Node> root_;

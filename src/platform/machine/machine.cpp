@@ -28,9 +28,19 @@ private:
     uint64_t clock_ = 0;
 };
 
-std::unique_ptr<Machine>& currentMachine() {
-    static std::unique_ptr<Machine> m;
-    return m;
+// Owns the current machine. At the end of the run the machine is no longer
+// current while it goes, as when one machine replaces another.
+struct Installed {
+    std::unique_ptr<Machine> machine;
+    ~Installed() {
+        detail::currentMachine = nullptr;
+        machine.reset();
+    }
+};
+
+Installed& installed() {
+    static Installed i;
+    return i;
 }
 
 }  // namespace
@@ -203,15 +213,19 @@ PollScope::PollScope(Machine& m, PollKind kind) : machine_(m), before_(m.pollKin
 
 PollScope::~PollScope() { machine_.pollKind_ = before_; }
 
-Machine& machine() {
-    auto& m = currentMachine();
-    if (!m) m = makeBareMachine();
-    return *m;
+Machine* detail::currentMachine = nullptr;
+
+Machine& detail::firstMachine() {
+    installMachine(makeBareMachine());
+    return *currentMachine;
 }
 
-bool hasMachine() { return currentMachine() != nullptr; }
+bool hasMachine() { return detail::currentMachine != nullptr; }
 
-void installMachine(std::unique_ptr<Machine> m) { currentMachine() = std::move(m); }
+void installMachine(std::unique_ptr<Machine> m) {
+    detail::currentMachine = m.get();
+    installed().machine = std::move(m);
+}
 
 std::unique_ptr<Machine> makeBareMachine() { return std::make_unique<Machine>(); }
 

@@ -202,8 +202,14 @@ private:
     PollKind before_;
 };
 
+namespace detail {
+extern Machine* currentMachine;  // the installed one; nullptr before
+Machine& firstMachine();         // installs a bare one
+}  // namespace detail
+
 // The current machine. `main` installs one; so does each test fixture.
-Machine& machine();
+// Inline: the drawing code asks for it at every pixel operation.
+inline Machine& machine() { return detail::currentMachine ? *detail::currentMachine : detail::firstMachine(); }
 bool hasMachine();
 void installMachine(std::unique_ptr<Machine> m);
 
