@@ -106,8 +106,10 @@ std::string dosPathOfMapToOpen(const std::string& hostPath, bool driveCGiven) {
     return dosPath;
 }
 
+// A display to open a window on: X or Wayland, or a video driver the
+// person chose by name (SDL_VIDEODRIVER: a console's, an off-screen one).
 bool hasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
     return false;
 }

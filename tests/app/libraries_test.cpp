@@ -135,11 +135,8 @@ TEST_F(Libraries, AHeadlessRunWaitingAtTheMenuHasNoWindowLibraryMapped) {
 }
 
 TEST_F(Libraries, AWindowStartLoadsSdlAndSaysInOneLineWhyNoWindowOpened) {
-    // A display is named (none that exists), or korview would stop before
-    // any window code. No video driver of that name: SDL itself is loaded and refuses.
-    const std::string display = "DISPLAY=:kv-no-such-display ";
-    const Traced refused =
-        korviewWith(display + "SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy", {"--drive", "C=" + kDemo});
+    // No video driver of that name: SDL itself is loaded and refuses.
+    const Traced refused = korviewWith("SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy", {"--drive", "C=" + kDemo});
     EXPECT_EQ(refused.outcome.status, 2);
     EXPECT_TRUE(std::regex_match(refused.outcome.err, std::regex("korview: cannot open a window: [^\n]+\n")))
         << refused.outcome.err;
@@ -149,8 +146,11 @@ TEST_F(Libraries, AWindowStartLoadsSdlAndSaysInOneLineWhyNoWindowOpened) {
     // A library of that name that cannot be loaded comes first on the search path.
     fs::create_directories(work_ / "lib");
     std::ofstream(work_ / "lib/libSDL2-2.0.so.0") << "not a library\n";
-    const Traced broken =
-        korviewWith(display + "LD_LIBRARY_PATH=" + shellQuoted((work_ / "lib").string()), {"--drive", "C=" + kDemo});
+    // A display is named (none that exists), or korview would stop before
+    // any window code.
+    const Traced broken = korviewWith("DISPLAY=:kv-no-such-display LD_LIBRARY_PATH=" +
+                                          shellQuoted((work_ / "lib").string()),
+                                      {"--drive", "C=" + kDemo});
     EXPECT_EQ(broken.outcome.status, 2);
     EXPECT_TRUE(std::regex_match(broken.outcome.err,
                                  std::regex("korview: cannot open a window: [^\n]*libSDL2-2\\.0\\.so\\.0[^\n]*"
