@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/host_options.h"
 #include "app/map_picture.h"
@@ -42,11 +44,14 @@ int exportMap() {
     if (!startProgram(&error)) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
     ToolMap m;
-    if (!m.read(dosPath, &error)) {
+    std::vector<std::string> warnings;
+    if (!m.read(dosPath, &error, &warnings)) {
         // Named as the user named it rather than by its DOS path.
         if (error.rfind(dosPath + ": ", 0) == 0) error.erase(0, dosPath.size() + 2);
         return complain(o.toolMap + ": " + error);
     }
+    // What the viewer would have said on loading it; the picture is still drawn.
+    for (const std::string& w : warnings) warn(o.toolMap + ": " + w);
     PictureFile file(o.out);
     if (!file.reserve(&error)) return complain(error);
 

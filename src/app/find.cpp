@@ -1,11 +1,15 @@
 // --find TEXT [MAP ...]: every place of the maps whose texts hold TEXT, one
-// line each: the map, the coordinates, the grid labels and the location
-// information, separated by tabs. Status 0 when something was found, 1 when
-// nothing was, 2 when a map could not be searched (the others still are).
+// line each: the map, the coordinates, the grid labels, the location
+// information and, when a big note's line holds it, that line, separated by
+// tabs. Status 0 when something was found, 1 when nothing was, 2 when a map
+// could not be searched (the others still are).
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/host_options.h"
@@ -32,6 +36,8 @@ std::string utf8(const std::string& cp437) {
     return out;
 }
 
+std::string hostName(const std::string& dosPath);
+
 // The map files of the current DOS directory as the map picker lists them,
 // sorted by name: the name before the dot first, then the extension.
 std::vector<MapToSearch> mapsOfCurrentDirectory() {
@@ -48,8 +54,36 @@ std::vector<MapToSearch> mapsOfCurrentDirectory() {
     };
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     std::vector<MapToSearch> maps;
-    for (const std::string& name : names) maps.push_back({utf8(name), {}, dir + name});
+    for (const std::string& name : names) maps.push_back({hostName(dir + name), {}, dir + name});
     return maps;
+}
+
+// A name of the file a DOS path names that a person can use on this
+// machine: its host path, relative to the current folder when inside it;
+// the DOS path itself when the file lies on no host folder.
+std::string hostName(const std::string& dosPath) {
+    const std::string host = dos::dosPathToHost(dosPath);
+    if (host.empty()) return utf8(dosPath);
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::weakly_canonical(std::filesystem::current_path(ec), ec);
+    if (!ec) {
+        const std::filesystem::path rel = std::filesystem::path(host).lexically_relative(here);
+        if (!rel.empty() && *rel.begin() != "..") return rel.string();
+    }
+    return host;
+}
+
+// Names that came from a wildcard (more than one name) may hold folders and
+// other files beside the maps: those are passed over. A name that is not
+// there, or a single name, is always searched, and so reported if it fails.
+bool passedOver(const std::string& path, size_t namesGiven) {
+    if (namesGiven < 2) return false;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return false;
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !std::filesystem::is_regular_file(status) || ext != ".kom";
 }
 
 // Loads the map and prints its places; false with one line on standard
@@ -61,15 +95,18 @@ bool searchMap(MapToSearch& m, const std::optional<std::string>& needle, bool* a
         return false;
     }
     if (!loadMapQuietly(m.dosPath, &error)) {
-        // Name the map as it was given, not by the drive it was reached through.
-        if (!m.hostPath.empty() && error.rfind(m.dosPath + ":", 0) == 0)
+        // Name the map as it was given or as the host names it, not by the
+        // drive it was reached through.
+        if (error.rfind(m.dosPath + ":", 0) == 0)
             error.replace(0, m.dosPath.size(), m.shownName);
         complain(error);
         return false;
     }
     if (!needle) return true;  // a text no code page 437 map can hold
     for (const Place& p : placesHolding(*needle)) {
-        std::cout << m.shownName << '\t' << p.coordinates << '\t' << p.labels << '\t' << utf8(p.info) << '\n';
+        std::cout << m.shownName << '\t' << p.coordinates << '\t' << p.labels << '\t' << utf8(p.info);
+        if (!p.bigNoteLine.empty()) std::cout << '\t' << utf8(p.bigNoteLine);
+        std::cout << '\n';
         *anyFound = true;
     }
     return true;
@@ -88,7 +125,12 @@ int findPlaces() {
     }
 
     std::vector<MapToSearch> maps;
-    for (const std::string& path : o.params) maps.push_back({path, path, {}});
+    for (const std::string& path : o.params)
+        if (!passedOver(path, o.params.size())) maps.push_back({path, path, {}});
+    if (!o.params.empty() && maps.empty()) {
+        complain("--find: none of the " + std::to_string(o.params.size()) + " names given is a map file (.KOM)");
+        return 2;
+    }
     if (o.params.empty()) {
         maps = mapsOfCurrentDirectory();
         if (maps.empty()) {

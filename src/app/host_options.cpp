@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace kv::host {
@@ -109,6 +110,7 @@ void flag(Options& o, const std::string& option) {
     else if (option == "--headless") o.headless = true;
     else if (option == "--fullscreen") o.fullscreen = true;
     else if (option == "--force") o.force = true;
+    else if (option == "--no-splash") o.noSplash = true;
     else if (option == "--help") o.help = true;
     else if (option == "--version") o.version = true;
     else throw Bad{"unknown option " + option + " (see --help)"};
@@ -171,6 +173,9 @@ bool parseOptions(const std::vector<std::string>& args, Options* out, std::strin
         mistake = std::string(o.headless ? "--headless" : "--open") + " cannot be used with --export, --export-world, --export-tmx, --export-world-tmx or --find";
     else if (o.tool == Tool::Find && o.findText.empty())
         mistake = "--find needs a text to look for";
+    else if ((o.tool == Tool::Export || o.tool == Tool::ExportWorld) &&
+             lower(std::filesystem::path(o.out).extension().string()) != ".png")
+        mistake = "--out " + o.out + ": the picture is a PNG file; give it a name ending in .png";
     if (!mistake.empty()) {
         if (error) *error = mistake;
         return false;
@@ -200,7 +205,9 @@ std::string usage(const std::string& programName) {
            "  --sound-log FILE    write a line for every tone and bell\n"
            "  --scale N           window size as a multiple of the screen (1 to 16)\n"
            "  --fullscreen        fill the desktop\n"
-           "  --open MAP.KOM      once the menu is up, load that map and view it\n"
+           "  --open MAP.KOM      once the menu is up, load that map and view it (no splash);\n"
+           "                      a first parameter naming an existing .kom file does the same\n"
+           "  --no-splash         start without the splash picture (about 18 s)\n"
            "  --help, --version   this text; the version\n"
            "\n"
            "tools (no window; they write no other file):\n"
@@ -214,8 +221,21 @@ std::string usage(const std::string& programName) {
            "                      every map the edge links reach, so, and DIR/NAME.world placing them\n"
            "                      (an existing DIR is replaced only with --force)\n"
            "  --find TEXT [MAP.KOM ...]\n"
-           "                      the places whose notes, big-note headings, tile or link names\n"
+           "                      the places whose notes, big notes, tile or link names\n"
            "                      hold TEXT, in any case (default: every map of the current folder)\n";
+}
+
+bool namesMapFile(const std::string& param) {
+    std::error_code ec;
+    return lower(std::filesystem::path(param).extension().string()) == ".kom" &&
+           std::filesystem::is_regular_file(param, ec);
+}
+
+bool takeMapParameter(Options& o) {
+    if (o.tool != Tool::Run || !o.open.empty() || o.params.empty() || !namesMapFile(o.params.front())) return false;
+    o.open = o.params.front();
+    o.params.erase(o.params.begin());
+    return true;
 }
 
 const Options& options() { return current(); }

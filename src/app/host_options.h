@@ -54,6 +54,7 @@ struct Options {
     bool force = false;    // --force: --export-tmx and --export-world-tmx may replace DIR
     std::string findText;  // --find; the maps are the parameters
     std::string open;      // --open: a map to load and view once the menu is up, a host path
+    bool noSplash = false; // --no-splash: no splash picture at start (a map to open skips it too)
     bool help = false;
     bool version = false;
     std::vector<std::string> params;  // the program's parameters 1..n
@@ -63,6 +64,15 @@ struct Options {
 // one-line `error`. Only the form is checked here: folders and files are
 // checked when the run is set up.
 bool parseOptions(const std::vector<std::string>& args, Options* out, std::string* error);
+
+// Whether a parameter names a map to open rather than a program
+// parameter: an existing host file whose name ends in .kom in any case.
+bool namesMapFile(const std::string& param);
+
+// The first parameter of a program run without --open that names a map
+// file becomes the map to open (korview MAP.KOM); anything else stays the
+// program's parameters. True when it did.
+bool takeMapParameter(Options& o);
 
 // The --help text.
 std::string usage(const std::string& programName);

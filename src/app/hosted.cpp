@@ -109,10 +109,24 @@ std::string dosPathOfMapToOpen(const std::string& hostPath, char firstDrive, con
     return dosPath;
 }
 
+// Told of every map dropped and queued.
+void (*&dropListener())() {
+    static void (*listener)() = nullptr;
+    return listener;
+}
+
 // The map last dropped on the window, until the main menu takes it.
 std::string& droppedMap() {
     static std::string path;
     return path;
+}
+
+// A display to open a window on: X or Wayland, or a video driver the
+// person chose by name (SDL_VIDEODRIVER: a console's, an off-screen one).
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+    return false;
 }
 
 void buildMachine(const Options& o) {
@@ -127,6 +141,11 @@ void buildMachine(const Options& o) {
         headless::installScript(std::move(script));
         return;
     }
+    // Without a display a window would never be seen and the program would
+    // wait for keys nobody can give; the tools and --headless need none.
+    if (!hasDisplay())
+        throw Stop{"no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "use --headless --script FILE, or a tool such as --export"};
 #if KV_HAVE_SDL
     sdl::WindowOptions window;
     window.scale = o.scale;
@@ -201,6 +220,7 @@ std::optional<int> setUp(int argc, const char* const* argv, std::ostream& out, s
         }
         if (o.headless && o.script.empty()) throw Stop{"--headless needs --script FILE"};
         if (!o.headless && !o.script.empty()) throw Stop{"--script needs --headless"};
+        takeMapParameter(o);
         setOptions(o);
         openedMap().clear();
         droppedMap().clear();
@@ -228,6 +248,7 @@ DroppedFile dropMap(const std::string& hostPath) {
         checkMapToOpen(hostPath, name);
         // Drive C: is taken by now; a map from elsewhere gets the next free drive.
         droppedMap() = dosPathOfMapToOpen(hostPath, 'D', name);
+        if (dropListener()) dropListener()();
     } catch (const Stop& s) {
         return {false, s.message};
     }
@@ -235,6 +256,8 @@ DroppedFile dropMap(const std::string& hostPath) {
 }
 
 std::string takeDroppedMap() { return std::exchange(droppedMap(), std::string()); }
+
+void setDropListener(void (*listener)()) { dropListener() = listener; }
 
 int runHosted(int argc, const char* const* argv, int (*programEntry)()) {
     if (auto stop = setUp(argc, argv, std::cout, std::cerr)) return *stop;

@@ -33,6 +33,8 @@ DroppedFile dropMap(const std::string& hostPath);
 
 // The DOS path of the map dropped last, once; empty when none is waiting.
 std::string takeDroppedMap();
+// Called whenever a dropped map is queued (the program skips its splash).
+void setDropListener(void (*listener)());
 
 // setUp, then `programEntry`; the exit status (the program's own, or the one
 // a backend ended the run with).

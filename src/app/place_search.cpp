@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "mapdata/big_notes.h"
 #include "mapdata/map_data.h"
@@ -32,12 +34,17 @@ bool sameLetter(char a, char b) {
 }
 
 // The texts of location i that a search looks at, read as the viewer reads
-// them for the location information.
-bool locationHolds(int32_t i, std::string_view needle) {
+// them for the location information; every line of a big note counts, and
+// the first that holds the needle is `bigNoteLine` (its number, its text).
+bool locationHolds(int32_t i, std::string_view needle, std::pair<size_t, std::string>* bigNoteLine) {
     const uint16_t noteRef = map.noteRef[i];
     if (noteRef >= kBigNoteBase) {
-        readBigNote(static_cast<uint16_t>(noteRef - kBigNoteBase));
-        if (holdsText(BigNoteBuffer[1].str(), needle)) return true;
+        const BigNote note = readBigNote(map, static_cast<uint16_t>(noteRef - kBigNoteBase));
+        for (size_t line = 1; line < note.size(); ++line)
+            if (holdsText(note[line].str(), needle)) {
+                *bigNoteLine = {line, note[line].str()};
+                return true;
+            }
     } else if (const PString<60>* note = map.note(noteRef)) {
         if (holdsText(note->str(), needle)) return true;
     }
@@ -71,8 +78,13 @@ std::vector<Place> placesHolding(std::string_view needle) {
     if (map.mapName.empty() || map.tile == nullptr || map.noteRef == nullptr || map.linkRef == nullptr) return found;
     for (int32_t row = 1; row <= map.height; ++row)
         for (int32_t column = 1; column <= map.width; ++column)
-            if (locationHolds(locationIndex(column, row), needle))
-                found.push_back(describe(static_cast<int16_t>(column), static_cast<int16_t>(row)));
+            if (std::pair<size_t, std::string> line; locationHolds(locationIndex(column, row), needle, &line)) {
+                Place p = describe(static_cast<int16_t>(column), static_cast<int16_t>(row));
+                // The heading is in the information already, unless cut short there.
+                if (line.first > 1 || (line.first == 1 && p.info.find(line.second) == std::string::npos))
+                    p.bigNoteLine = "big note line " + std::to_string(line.first) + ": " + line.second;
+                found.push_back(std::move(p));
+            }
     return found;
 }
 

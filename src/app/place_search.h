@@ -1,5 +1,5 @@
-// Looking through the loaded map for a text: the places whose note, big-note
-// heading, tile name or link name hold it, described as the viewer describes
+// Looking through the loaded map for a text: the places whose note, big
+// note, tile name or link name hold it, described as the viewer describes
 // them when the pointer rests on them.
 #pragma once
 
@@ -20,10 +20,13 @@ struct Place {
     std::string coordinates;  // as the corner field shows them, offsets added: "103,2"
     std::string labels;       // the column and row labels of the map's margins: "C,L"
     std::string info;         // the location information the message line shows
+    // The big note's line that holds the text ("big note line 2: ..."); empty
+    // when none does, or when it is the heading and the information shows it whole.
+    std::string bigNoteLine;
 };
 
 // The places of the loaded map whose note (marker included), big-note
-// heading, tile name or link name holds `needle` (code page 437), each once,
+// line (any of the six), tile name or link name holds `needle` (code page 437), each once,
 // row by row from the top left as the viewer numbers them. Texts stay in
 // code page 437.
 std::vector<Place> placesHolding(std::string_view needle);

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dos/dos.h"
 #include "mapdata/map_data.h"
@@ -57,12 +60,29 @@ std::string joinedLines(const std::string& text) {
     return joined;
 }
 
-// A message as one line: its break a space, no blanks around it.
-std::string oneLine(std::string message) {
-    for (char& c : message)
-        if (c == kMessageBreak) c = ' ';
-    const size_t first = message.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : message.substr(first, message.find_last_not_of(' ') + 1 - first);
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// Two parts of what was said, in one line: a part that ends without a stop
+// of its own gets one, so that the two do not run together as one sentence
+// ("... ends too soon. It is damaged ...").
+void append(std::string& line, const std::string& part) {
+    const std::string text = trimmed(part);
+    if (text.empty()) return;
+    if (!line.empty()) line += std::string(std::string_view(".!?:").find(line.back()) == std::string_view::npos ? ". " : " ");
+    line += text;
+}
+
+// A message as one line: the two lines it is shown on become two sentences.
+std::string oneLine(const std::string& message) {
+    std::string line;
+    size_t start = 0;
+    for (size_t brk; (brk = message.find(kMessageBreak, start)) != std::string::npos; start = brk + 1)
+        append(line, message.substr(start, brk - start));
+    append(line, message.substr(start));
+    return line;
 }
 
 }  // namespace
@@ -98,10 +118,23 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
     }
     std::string dos = dos::hostPathToDos(path.string());
     if (dos.empty()) {
+        // The first free drive from D:; once every letter is taken, the one
+        // a tool mounted longest ago takes the new folder (the map read from
+        // it before is done with), so any number of folders can be reached.
+        // A letter counts as the tool's while it still shows the folder the
+        // tool put there.
+        static std::vector<std::pair<char, std::string>> mountedHere;
         char letter = 'D';
         while (letter <= 'Z' && dos::driveValid(letter)) ++letter;
+        while (letter > 'Z' && !mountedHere.empty()) {
+            const auto [oldest, folder] = mountedHere.front();
+            mountedHere.erase(mountedHere.begin());
+            if (dos::dosPathToHost(std::string(1, oldest) + ":\\") == folder) letter = oldest;
+        }
         std::string why;
-        if (letter > 'Z' || !dos::mountHostDrive(letter, path.parent_path().string(), &why)) {
+        if (letter <= 'Z' && dos::mountHostDrive(letter, path.parent_path().string(), &why))
+            mountedHere.emplace_back(letter, dos::dosPathToHost(std::string(1, letter) + ":\\"));
+        else {
             *error = hostPath + ": cannot be reached from a DOS drive" + (why.empty() ? "" : " (" + why + ")");
             return false;
         }
@@ -118,7 +151,8 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
 namespace {
 
 // As a person would: go to the map's folder, then read it.
-bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error) {
+bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::string* error,
+              std::vector<std::string>* warnings = nullptr) {
     const dos::PathParts parts = dos::fSplit(dosPath);
     if (!parts.dir.empty()) {
         std::string dir = parts.dir;
@@ -128,9 +162,17 @@ bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::st
     const MapReadResult read = readMap(doc, dosPath, true);
     if (!read.loaded()) {
         std::string said;
-        for (const std::string& m : read.messages) said += (said.empty() ? "" : " ") + oneLine(m);
+        for (const std::string& m : read.messages) append(said, oneLine(m));
         *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
         return false;
+    }
+    if (warnings) {
+        warnings->clear();
+        for (const std::string& m : read.messages) warnings->push_back(oneLine(m));
+        // The program shows nothing for it, but the tiles then come out in the
+        // colours of the map's own key, often all black.
+        if (read.keyFileMissing)
+            warnings->push_back("The key file " + doc.keyFileName + " cannot be found. The map's own key is used");
     }
     settleLoadedMap(doc, view);
     return true;
@@ -163,12 +205,16 @@ ToolMap::ToolMap() : view(kv::view), symbols_(ForegroundSet), fills_(FillPattern
     doc.fills = fills_.data();
 }
 
-bool ToolMap::read(const std::string& dosPath, std::string* error) { return readInto(doc, view, dosPath, error); }
+bool ToolMap::read(const std::string& dosPath, std::string* error, std::vector<std::string>* warnings) {
+    return readInto(doc, view, dosPath, error, warnings);
+}
 
 int complain(const std::string& line) {
     std::cerr << "korview: " << line << std::endl;
     return 2;
 }
+
+void warn(const std::string& line) { std::cerr << "korview: warning: " << line << std::endl; }
 
 bool PictureFile::reserve(std::string* error) {
     std::string reason;

@@ -49,8 +49,10 @@ public:
     ToolMap(const ToolMap&) = delete;
     ToolMap& operator=(const ToolMap&) = delete;
 
-    // As loadMapQuietly, into this document and view.
-    bool read(const std::string& dosPath, std::string* error);
+    // As loadMapQuietly, into this document and view. For a map that
+    // loaded, `warnings` has what the reader said of it, one line each, and
+    // a line when the key file it names is found nowhere.
+    bool read(const std::string& dosPath, std::string* error, std::vector<std::string>* warnings = nullptr);
 
     MapData doc;
     ViewState view;
@@ -66,6 +68,8 @@ private:
 
 // Writes "korview: LINE" on standard error; 2, a tool's status for it.
 int complain(const std::string& line);
+// Writes "korview: warning: LINE" on standard error: the run goes on.
+void warn(const std::string& line);
 
 // A tool's picture file, written through a SafeFile (common/safe_file.h):
 // the picture goes to a temporary file of this run's own beside FILE and

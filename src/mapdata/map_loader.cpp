@@ -245,8 +245,9 @@ void checkReferences(MapData& m, uint32_t n) {
     if (m.defaultTile > kLastTile) m.defaultTile = 0;
 }
 
-void loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
-    if (m.keyFileName != "DEFAULT") loadKeyFileSearching(m, m.keyFileName, progress);
+// False when the map names a key file and none loads.
+bool loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
+    const bool keyLoaded = m.keyFileName == "DEFAULT" || loadKeyFileSearching(m, m.keyFileName, progress);
     if (!keyLoadedForeground) {
         if (m.foregroundLibraryName != "DEFAULT")
             loadForegroundSearching(m, m.foregroundLibraryName, progress);
@@ -259,6 +260,7 @@ void loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
         else
             installBuiltInFillPatterns(m);
     }
+    return keyLoaded;
 }
 
 }  // namespace
@@ -335,7 +337,7 @@ MapReadResult readMap(MapData& m, const std::string& name, bool reportOversize, 
     file.close();
     m.changed = false;
 
-    loadKeyAndLibraries(m, progress);
+    r.result.keyFileMissing = !loadKeyAndLibraries(m, progress);
     m.changed = false;
     return r.result;
 }

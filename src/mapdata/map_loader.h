@@ -55,6 +55,9 @@ struct MapReadResult {
     // The messages for the user, in order, each with kMessageBreak where it
     // is split in two lines (a message without one is split by the box).
     std::vector<std::string> messages;
+    // A loaded map named a key file that no search found: its tiles keep the
+    // key its own file carries. The program says nothing of it.
+    bool keyFileMissing = false;
 
     bool loaded() const { return outcome == MapReadOutcome::Loaded; }
 };

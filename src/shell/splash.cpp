@@ -76,20 +76,36 @@ void showSplash() {
     RestorePalette();
     BlackOutPalette();  // nothing drawn from here on shows until it is faded in
 
+    // Skipped, the screen goes as it goes without a picture file: to
+    // graphics with a black palette and straight back.
     dos::ByteFile file;
-    if (GetMaxY() >= 300 && file.open(kPictureFile) == 0 && drawPicture(file)) {
+    if (!splashSkipped() && GetMaxY() >= 300 && file.open(kPictureFile) == 0 && drawPicture(file)) {
         file.close();
         SetColor(White);  // one of the faded colours
         SetTextStyle(SmallFont, HorizDir, view.noteTextSize);
         SetTextJustify(LeftText, TopText);
         OutTextXY(2, static_cast<int16_t>(GetMaxY() - 30), kMakersMark);
-        for (int16_t c : kFadedColours) FadeInColour(c, kFadeStepMs);
-        crt::delay(kHoldMs);
-        for (int16_t c : kFadedColours) FadeOutColour(c, kFadeStepMs);
+        // A skip asked for meanwhile (a map given to open) ends it at the next step.
+        for (int16_t c : kFadedColours)
+            if (!splashSkipped()) FadeInColour(c, kFadeStepMs);
+        if (!splashSkipped()) crt::delay(kHoldMs);
+        for (int16_t c : kFadedColours)
+            if (!splashSkipped()) FadeOutColour(c, kFadeStepMs);
         ClearViewPort();
         RestorePalette();
     }
     RestoreCrtMode();
 }
+
+namespace {
+bool& skipped() {
+    static bool flag = false;
+    return flag;
+}
+}  // namespace
+
+bool splashSkipped() { return skipped(); }
+
+void setSplashSkipped(bool s) { skipped() = s; }
 
 }  // namespace kv

@@ -9,4 +9,9 @@ namespace kv {
 // shown and no time passes.
 void showSplash();
 
+// Whether the splash is to be left out (or cut short while it shows), and
+// the setting of it; resetStartup clears it.
+bool splashSkipped();
+void setSplashSkipped(bool skipped);
+
 }  // namespace kv

@@ -30,6 +30,7 @@
 #include "shell/map_actions.h"
 #include "shell/program.h"
 #include "shell/settings.h"
+#include "shell/splash.h"
 #include "switches/switches.h"
 #include "viewer/open_map.h"
 #include "viewer/viewer.h"
@@ -273,13 +274,19 @@ void resetStartup() {
     memoryReserve = kMemoryReserve;
     debugEnabled = false;
     mapToOpen().clear();
+    setSplashSkipped(false);
 }
 
 }  // namespace kv
 
 namespace kv::shell {
 
-void setMapToOpen(const std::string& dosPath) { mapToOpen() = dosPath; }
+void setMapToOpen(const std::string& dosPath) {
+    mapToOpen() = dosPath;
+    if (!dosPath.empty()) skipSplash();
+}
+
+void skipSplash() { setSplashSkipped(true); }
 void setMapSource(std::string (*source)()) { mapSource = source; }
 
 }  // namespace kv::shell

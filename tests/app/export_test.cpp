@@ -194,6 +194,44 @@ TEST_F(Export, ErrorsAreOneLineOnStandardErrorStatusTwoAndNoFile) {
     EXPECT_EQ(readAll(work_ / "old.png"), "old");
 }
 
+// What the viewer's loader would say of a map that loads all the same, and
+// the key file it names but nobody finds (the program says nothing of that,
+// and the tiles come out in the map's own key's colours), is a warning line
+// each; the picture is still written and the status is 0.
+TEST_F(Export, WhatTheLoaderWouldSayIsAWarningAndThePictureIsWritten) {
+    writeMaps(R"(
+map KEYLESS 4 3
+grid 1
+keyfile GONE
+area 1 1 4 3 tile=1
+
+map NOKON 4 3
+grid 1
+keyfile GONE
+cell 1 1 bignote=1
+bignotecount 1
+)");
+    struct Case {
+        const char* map;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"KEYLESS", "korview: warning: KEYLESS.kom: The key file GONE cannot be found. The map's own key is used\n"},
+        {"NOKON", "korview: warning: NOKON.kom: The .KON file cannot be found. Big notes are disabled\n"
+                  "korview: warning: NOKON.kom: The key file GONE cannot be found. The map's own key is used\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::string png = std::string(c.map) + ".png";
+        const Outcome r = korview({"--export", std::string(c.map) + ".kom", "--out", png});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.rfind(png + ": ", 0), 0u) << r.out;
+        kv::Image picture;
+        EXPECT_TRUE(readPicture(work_ / png, &picture));
+    }
+}
+
 // --- whatever is at the picture's name ------------------------------------------
 
 // Each case in a folder of its own: what it plants at out.png (and beside

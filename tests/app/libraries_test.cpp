@@ -146,7 +146,11 @@ TEST_F(Libraries, AWindowStartLoadsSdlAndSaysInOneLineWhyNoWindowOpened) {
     // A library of that name that cannot be loaded comes first on the search path.
     fs::create_directories(work_ / "lib");
     std::ofstream(work_ / "lib/libSDL2-2.0.so.0") << "not a library\n";
-    const Traced broken = korviewWith("LD_LIBRARY_PATH=" + shellQuoted((work_ / "lib").string()), {"--drive", "C=" + kDemo});
+    // A display is named (none that exists), or korview would stop before
+    // any window code.
+    const Traced broken = korviewWith("DISPLAY=:kv-no-such-display LD_LIBRARY_PATH=" +
+                                          shellQuoted((work_ / "lib").string()),
+                                      {"--drive", "C=" + kDemo});
     EXPECT_EQ(broken.outcome.status, 2);
     EXPECT_TRUE(std::regex_match(broken.outcome.err,
                                  std::regex("korview: cannot open a window: [^\n]*libSDL2-2\\.0\\.so\\.0[^\n]*"

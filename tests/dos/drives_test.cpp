@@ -325,6 +325,25 @@ TEST_F(HostDriveTest, HostPathsTranslateToDosPaths) {
     for (const auto& [in, out] : cases) EXPECT_EQ(hostPathToDos(in), out) << in;
 }
 
+// Back from DOS names to the host's own, long names included, for telling
+// a person which file was meant.
+TEST_F(HostDriveTest, DosPathsTranslateBackToHostPaths) {
+    mount('D', "c/maps");
+    const auto canonical = [&](const char* rel) { return fs::weakly_canonical(host(rel)).string(); };
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\LONGNA~1.KOM", canonical("c/LongName1.kom")},
+        {"c:\\longfo~1\\X.KOM", canonical("c/Long Folder/x.kom")},
+        {"D:\\ALPHA.KOM", canonical("c/maps/Alpha.kom")},
+        {"D:\\", canonical("c/maps")},
+        {"C:\\NOWHERE.KOM", ""},
+        {"C:\\NOWHERE\\ALPHA.KOM", ""},
+        {"Q:\\ALPHA.KOM", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(dosPathToHost(in), out) << in;
+    mountDrive('E', std::make_shared<MemoryDrive>());
+    EXPECT_EQ(dosPathToHost("E:\\"), "");
+}
+
 TEST_F(HostDriveTest, MountNeedsAnExistingFolder) {
     std::string error;
     EXPECT_FALSE(mountHostDrive('E', host("missing").string(), &error));

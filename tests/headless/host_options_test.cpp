@@ -97,6 +97,12 @@ TEST(HostOptions, ParsesEachOption) {
              EXPECT_TRUE(o.mouse);
              EXPECT_EQ(o.params, (std::vector<std::string>{"--no-mouse", "-"}));
          }},
+        {{"--no-splash", "--open", "a.kom"},
+         [](const Options& o) {
+             EXPECT_TRUE(o.noSplash);
+             EXPECT_EQ(o.open, "a.kom");
+         }},
+        {{"--export", "A.KOM", "--out", "a.PNG"}, [](const Options& o) { EXPECT_EQ(o.out, "a.PNG"); }},
         {{"--help", "--version"},
          [](const Options& o) {
              EXPECT_TRUE(o.help);
@@ -200,6 +206,50 @@ TEST(HostSetUp, DroppedFilesQueueMapsAndSayWhyOthersCannotOpen) {
     dropMap((dir / "c/notes.txt").string());
     EXPECT_EQ(takeDroppedMap(), "E:\\HILL.KOM");
     installMachine(nullptr);
+    fs::remove_all(dir);
+}
+
+// The first parameter opens a map only when it is an existing host file
+// named .kom in any case; DOS switches, settings and names that are no such
+// file stay the program's parameters as they were.
+TEST(HostSetUp, AFirstParameterNamingAMapFileOpensIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "kv_host_map_param";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "maps" / "dir.kom");
+    std::ofstream(dir / "s.kvs") << "expect ready\n";
+    std::ofstream(dir / "maps" / "Vale.Kom") << "x";
+    std::ofstream(dir / "maps" / "notes.txt") << "x";
+    const std::string script = (dir / "s.kvs").string(), drive = "C=" + (dir / "maps").string();
+    const std::string vale = (dir / "maps" / "Vale.Kom").string(), missing = (dir / "maps" / "MISSING.KOM").string(),
+                      folder = (dir / "maps" / "dir.kom").string(), text = (dir / "maps" / "notes.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string open;                 // mapToOpen() after the set-up
+        std::vector<std::string> params;  // the program's parameters
+    };
+    const Case cases[] = {
+        {{vale, "/SVGA", "NOTES=500"}, "C:\\VALE.KOM", {"/SVGA", "NOTES=500"}},
+        {{"--", vale}, "C:\\VALE.KOM", {}},
+        {{"/SVGA", vale}, "", {"/SVGA", vale}},
+        {{missing, "/SVGA", "NOTES=500"}, "", {missing, "/SVGA", "NOTES=500"}},
+        {{folder}, "", {folder}},
+        {{text}, "", {text}},
+        {{"--open", vale, vale}, "C:\\VALE.KOM", {vale}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"korview", "--headless", "--script", script, "--drive", drive};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        ASSERT_EQ(setUp(static_cast<int>(argv.size()), argv.data(), out, err), std::nullopt) << err.str();
+        EXPECT_EQ(mapToOpen(), c.open);
+        ASSERT_EQ(dos::paramCount(), static_cast<int>(c.params.size()));
+        for (size_t i = 0; i < c.params.size(); ++i) EXPECT_EQ(dos::paramStr(static_cast<int>(i + 1)), c.params[i]);
+        installMachine(nullptr);
+    }
     fs::remove_all(dir);
 }
 

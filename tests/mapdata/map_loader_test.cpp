@@ -540,13 +540,14 @@ TEST_F(MapLoaderTest, KeyFileAndLibrariesTheMapNames) {
         std::string tail;
         std::string tile5;
         uint8_t symbol1;  // first byte of symbol 1's first slot
+        bool keyMissing = false;  // what the reader's result says of the key file
     };
     const uint8_t builtIn = builtInSymbols()[0].slots[0].kindAndColour;
     const std::vector<Case> cases = {
         {"no tail: the map's own key, built-in symbols", "end modifiers\n", "Own", builtIn},
         {"DEFAULT reads no key file", "keyfile DEFAULT\n", "Own", builtIn},
         {"only exactly DEFAULT: default is searched", "keyfile default\n", "Keyed", builtIn},
-        {"a key file found nowhere keeps the map's key", "keyfile TERRAIN\n", "Own", builtIn},
+        {"a key file found nowhere keeps the map's key", "keyfile TERRAIN\n", "Own", builtIn, true},
         {"the library the map names", "fglib SYMS\n", "Own", 0x14},
     };
     for (const Case& c : cases) {
@@ -557,6 +558,10 @@ TEST_F(MapLoaderTest, KeyFileAndLibrariesTheMapNames) {
         ASSERT_EQ(map.mapName, "K");
         EXPECT_EQ(map.tileKey[5].name.str(), c.tile5);
         EXPECT_EQ(ForegroundSet.symbol(1).slot(1).kindAndColour, c.symbol1);
+        SeparateDocument other;
+        const MapReadResult read = readMap(other.doc, "K.KOM", true);
+        EXPECT_EQ(read.keyFileMissing, c.keyMissing);
+        EXPECT_TRUE(read.messages.empty());  // the program itself says nothing of it
     }
 }
 

@@ -374,6 +374,7 @@ struct NoPictureCase {
     int16_t driver, mode;
     std::function<std::optional<std::string>(const std::string& good)> file;
     uint32_t heapLeft = 0;  // 0: plenty
+    bool skipped = false;   // the splash asked to be left out
 };
 
 TEST_F(SplashTest, NoPictureNoFadesNoTime) {
@@ -393,6 +394,7 @@ TEST_F(SplashTest, NoPictureNoFadesNoTime) {
              return bad;
          }},
         {"no room on the heap", graph::VGA, graph::VGAHi, [](const std::string& g) { return g; }, 10000},
+        {"skipped with a good file", graph::VGA, graph::VGAHi, [](const std::string& g) { return g; }, 0, true},
     };
     for (const NoPictureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,11 +408,23 @@ TEST_F(SplashTest, NoPictureNoFadesNoTime) {
             dos::heap().getMem(dos::heap().maxAvail() - c.heapLeft);
             graph::CloseGraph();
         }
+        setSplashSkipped(c.skipped);
         splash(c.driver, c.mode, file);
+        setSplashSkipped(false);
         EXPECT_EQ(clock_->clock, 0u);
         EXPECT_TRUE(holds_.empty());
         dos::heap().reset(1'000'000);
     }
+}
+
+// A skip asked for while the picture fades in (a map given to open) ends
+// the splash once that colour's fade is done: no pause, no fades out, and
+// back in text mode.
+TEST_F(SplashTest, SkipAskedMeanwhileEndsItAtTheNextStep) {
+    clock_->onSleep = [](uint32_t) { setSplashSkipped(true); };
+    splash(graph::VGA, graph::VGAHi, pictureFile());
+    setSplashSkipped(false);
+    EXPECT_EQ(clock_->clock, kFadeMs / 4);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
+#include "shell/program.h"
+#include "shell/splash.h"
 #include "switches/switches.h"
 
 namespace kv::test {
@@ -379,6 +381,32 @@ TEST_F(StartupTest, MainProgramRunsTheMenuUntilExit) {
         EXPECT_NE(map.tile, nullptr);
         // Two bells before the menu with "/nm", then the question's own.
         EXPECT_EQ(out_, nm ? "\a\a\a" : "\a");
+    }
+}
+
+// The host's ways of asking for no splash: a map to open, or the plain
+// request; a map waits for the menu either way. Program start forgets both.
+TEST_F(StartupTest, AMapToOpenOrTheRequestSkipsTheSplash) {
+    struct Case {
+        const char* name;
+        std::string map;
+        bool request, skipped;
+    };
+    const Case cases[] = {
+        {"plain start", "", false, false},
+        {"a map to open", "C:\\VALE.KOM", false, true},
+        {"asked for", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetStartup();
+        shell::setMapToOpen(c.map);
+        if (c.request) shell::skipSplash();
+        EXPECT_EQ(splashSkipped(), c.skipped);
+        EXPECT_EQ(mapWaitingToOpen(), !c.map.empty());
+        resetStartup();
+        EXPECT_FALSE(splashSkipped());
+        EXPECT_FALSE(mapWaitingToOpen());
     }
 }
 

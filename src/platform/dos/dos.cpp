@@ -276,6 +276,30 @@ std::string hostPathToDos(const std::string& hostPath) {
     return std::string(1, letterOf(best)) + ":\\" + join(dosNames);
 }
 
+std::string dosPathToHost(std::string_view dosPath) {
+    Path p;
+    if (!parse(dosPath, p)) return {};
+    Drive* d = driveAt(p.drive);
+    if (!d || d->hostRoot().empty()) return {};
+    std::string last;
+    if (!p.names.empty()) {
+        last = normalizeName(p.names.back());
+        if (last.empty()) return {};
+        p.names.pop_back();
+    }
+    DrivePath host;
+    if (walk(*d, p.names, host) != kOk) return {};
+    fs::path out = d->hostRoot();
+    for (const std::string& n : host) out /= n;
+    if (!last.empty()) {
+        const auto list = listDos(*d, host);
+        const DosEntry* e = list ? lookup(*list, last) : nullptr;
+        if (!e) return {};
+        out /= e->entry.name;
+    }
+    return out.string();
+}
+
 void setWritableNames(std::vector<std::string> names) {
     for (std::string& n : names) n = toUpper(n);
     st().writable = std::move(names);

@@ -46,6 +46,10 @@ void setEnv(const std::string& name, const std::string& value);
 // the names the folder lists (aliases included); empty when no mounted
 // folder holds it. The innermost mount wins.
 std::string hostPathToDos(const std::string& hostPath);
+// The other way round: the host path of an existing file or directory a DOS
+// path names, under the drive's own (long) names; empty when it does not
+// exist or its drive shows no host folder.
+std::string dosPathToHost(std::string_view dosPath);
 // The only file names that may be created or opened for writing, in any
 // directory of any drive (by default DUMP and BGICNF.$$$). Everything else
 // opens read-only and gives error 5 when asked for more.
