@@ -121,6 +121,7 @@ std::string& droppedMap() {
     return path;
 }
 
+#if KV_HAVE_SDL
 // A display to open a window on: X or Wayland, or a video driver the
 // person chose by name (SDL_VIDEODRIVER: a console's, an off-screen one).
 bool hasDisplay() {
@@ -128,6 +129,7 @@ bool hasDisplay() {
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
     return false;
 }
+#endif
 
 void buildMachine(const Options& o) {
     if (o.tool != Tool::Run) {  // the tools draw off screen and wait for nobody
@@ -141,12 +143,12 @@ void buildMachine(const Options& o) {
         headless::installScript(std::move(script));
         return;
     }
+#if KV_HAVE_SDL
     // Without a display a window would never be seen and the program would
     // wait for keys nobody can give; the tools and --headless need none.
     if (!hasDisplay())
         throw Stop{"no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "use --headless --script FILE, or a tool such as --export"};
-#if KV_HAVE_SDL
     sdl::WindowOptions window;
     window.scale = o.scale;
     window.fullscreen = o.fullscreen;
