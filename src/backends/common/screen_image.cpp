@@ -173,4 +173,26 @@ bool writePng(const Image& image, const std::string& path, std::string* why) {
     return writePng(indexed, path, why);
 }
 
+namespace {
+constexpr uint64_t kAdapterHz = 70;
+constexpr uint64_t kCursorFrames = 16, kCharFrames = 32;
+}  // namespace
+
+BlinkPhase blinkPhaseAt(uint64_t ms) {
+    const uint64_t frame = ms * kAdapterHz / 1000;
+    return BlinkPhase{(frame / kCharFrames) % 2 == 0, (frame / kCursorFrames) % 2 == 0};
+}
+
+uint64_t nextBlinkChange(uint64_t ms) {
+    const uint64_t frame = (ms * kAdapterHz / 1000 / kCursorFrames + 1) * kCursorFrames;
+    return (frame * 1000 + kAdapterHz - 1) / kAdapterHz;
+}
+
+bool blinkChangesPicture(const VideoState& v, const BlinkPhase& shown, const BlinkPhase& p) {
+    if (v.graphics()) return false;
+    if (p.cursorVisible != shown.cursorVisible && !v.cursorHidden) return true;
+    if (p.charsVisible == shown.charsVisible || !v.blinkEnabled) return false;
+    return std::any_of(v.text.begin(), v.text.end(), [](const TextCell& c) { return c.attr & 0x80; });
+}
+
 }  // namespace kv

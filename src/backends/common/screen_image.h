@@ -27,6 +27,13 @@ struct BlinkPhase {
     bool charsVisible = true;   // characters with the blink attribute are shown
     bool cursorVisible = true;  // the cursor is shown (when not hidden by the program)
 };
+// The adapter's blink phases at `ms` milliseconds of the clock (it counts
+// 70 frames a second: the cursor turns every 16, blinking characters every 32).
+BlinkPhase blinkPhaseAt(uint64_t ms);
+// The first millisecond after `ms` at which a phase turns.
+uint64_t nextBlinkChange(uint64_t ms);
+// Whether the screen `video` shown in phase `shown` would look different in phase `p`.
+bool blinkChangesPicture(const VideoState& video, const BlinkPhase& shown, const BlinkPhase& p);
 // As screenImage, into an image the caller keeps (a window redraws many times a second).
 void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
 

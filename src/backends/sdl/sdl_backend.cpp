@@ -24,8 +24,6 @@ SdlFunctions api;
 
 // The adapter's frame rate and its blink counters: the cursor changes every
 // 16 frames, blinking characters every 32, i.e. about 229 and 457 ms.
-constexpr uint64_t kAdapterHz = 70;
-constexpr uint64_t kCursorFrames = 16, kCharFrames = 32;
 // At most about 60 pictures a second.
 constexpr uint64_t kFrameMs = 17;
 // How long an idle program's poll may wait for host input. Any host event
@@ -240,9 +238,6 @@ public:
     void speaker(uint32_t hz) override { speaker_->tone(hz); }
 
 private:
-    BlinkPhase phaseAt(uint64_t t) const;
-    uint64_t nextBlinkChange(uint64_t t) const;
-    bool blinkMatters(const VideoState& v, const BlinkPhase& p) const;
     uint64_t nextRender(uint64_t t) const;
     void renderIfDue();
 
@@ -371,24 +366,6 @@ SdlBackend::~SdlBackend() {
 
 // --- time and pictures -------------------------------------------------------
 
-BlinkPhase SdlBackend::phaseAt(uint64_t t) const {
-    const uint64_t frame = t * kAdapterHz / 1000;
-    return BlinkPhase{(frame / kCharFrames) % 2 == 0, (frame / kCursorFrames) % 2 == 0};
-}
-
-uint64_t SdlBackend::nextBlinkChange(uint64_t t) const {
-    const uint64_t frame = (t * kAdapterHz / 1000 / kCursorFrames + 1) * kCursorFrames;
-    return (frame * 1000 + kAdapterHz - 1) / kAdapterHz;
-}
-
-// Whether a picture taken in phase `p` would differ from the one on show.
-bool SdlBackend::blinkMatters(const VideoState& v, const BlinkPhase& p) const {
-    if (v.graphics()) return false;
-    if (p.cursorVisible != shownPhase_.cursorVisible && !v.cursorHidden) return true;
-    if (p.charsVisible == shownPhase_.charsVisible || !v.blinkEnabled) return false;
-    return std::any_of(v.text.begin(), v.text.end(), [](const TextCell& c) { return c.attr & 0x80; });
-}
-
 // When the next picture is needed, kNever if none is.
 uint64_t SdlBackend::nextRender(uint64_t t) const {
     if (!hasMachine()) return kNever;
@@ -403,8 +380,8 @@ void SdlBackend::renderIfDue() {
     const uint64_t t = now();
     if (everShown_ && t < lastRender_ + kFrameMs) return;
     const VideoState& v = machine().video;
-    const BlinkPhase phase = phaseAt(t);
-    if (!dirty_ && !blinkMatters(v, phase)) return;
+    const BlinkPhase phase = blinkPhaseAt(t);
+    if (!dirty_ && !blinkChangesPicture(v, shownPhase_, phase)) return;
     renderScreen(v, phase, image_);
     picture_->show(image_);
     lastRender_ = t;

@@ -25,8 +25,6 @@ namespace {
 // As the window: the adapter's frame rate and its blink counters, at most
 // about 60 pictures a second, and how long a busy program runs before the
 // browser gets a turn (its events, its painting).
-constexpr uint64_t kAdapterHz = 70;
-constexpr uint64_t kCursorFrames = 16, kCharFrames = 32;
 constexpr uint64_t kFrameMs = 17;
 constexpr double kBusyTurnMs = 12;
 // An idle program's wait ends at the next event; this bounds it for the
@@ -113,9 +111,6 @@ public:
     void speaker(uint32_t hz) override { kv_tone(static_cast<int>(hz)); }
 
 private:
-    BlinkPhase phaseAt(uint64_t t) const;
-    uint64_t nextBlinkChange(uint64_t t) const;
-    bool blinkMatters(const VideoState& v, const BlinkPhase& p) const;
     uint64_t nextRender(uint64_t t) const;
     void renderIfDue();
     void show();
@@ -133,23 +128,6 @@ private:
     uint32_t quietPolls_ = 0;
 };
 
-BlinkPhase WebBackend::phaseAt(uint64_t t) const {
-    const uint64_t frame = t * kAdapterHz / 1000;
-    return BlinkPhase{(frame / kCharFrames) % 2 == 0, (frame / kCursorFrames) % 2 == 0};
-}
-
-uint64_t WebBackend::nextBlinkChange(uint64_t t) const {
-    const uint64_t frame = (t * kAdapterHz / 1000 / kCursorFrames + 1) * kCursorFrames;
-    return (frame * 1000 + kAdapterHz - 1) / kAdapterHz;
-}
-
-bool WebBackend::blinkMatters(const VideoState& v, const BlinkPhase& p) const {
-    if (v.graphics()) return false;
-    if (p.cursorVisible != shownPhase_.cursorVisible && !v.cursorHidden) return true;
-    if (p.charsVisible == shownPhase_.charsVisible || !v.blinkEnabled) return false;
-    return std::any_of(v.text.begin(), v.text.end(), [](const TextCell& c) { return c.attr & 0x80; });
-}
-
 uint64_t WebBackend::nextRender(uint64_t t) const {
     const uint64_t earliest = everShown_ ? lastRender_ + kFrameMs : 0;
     if (dirty_) return std::max(t, earliest);
@@ -162,8 +140,8 @@ void WebBackend::renderIfDue() {
     const uint64_t t = now();
     if (everShown_ && t < lastRender_ + kFrameMs) return;
     const VideoState& v = machine().video;
-    const BlinkPhase phase = phaseAt(t);
-    if (!dirty_ && !blinkMatters(v, phase)) return;
+    const BlinkPhase phase = blinkPhaseAt(t);
+    if (!dirty_ && !blinkChangesPicture(v, shownPhase_, phase)) return;
     renderScreen(v, phase, image_);
     show();
     lastRender_ = t;
