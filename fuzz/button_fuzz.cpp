@@ -20,16 +20,14 @@ void openScreenOnce() {
         kv::fuzz::readerDrive();
         kv::graph::resetGraph();
         kv::graph::setDetectedAdapter(kv::graph::Adapter::VGA);
-        kv::resetGraphicsStartup();
         kv::RegisterBuiltInGraphics();
         kv::RegisterBuiltInFonts();
         kv::mouse::resetMouseModule();
-        kv::resetPointerModule();
-        kv::resetButtons();
+        kv::releasePointerImages();
         int16_t driver = kv::graph::VGA, mode = kv::graph::VGAHi;
         kv::graph::InitGraph(driver, mode, "");
         if (kv::graph::GraphResult() != kv::graph::grOk) std::abort();
-        kv::TopColour = static_cast<uint8_t>(kv::graph::GetMaxColor());
+        kv::TopColour() = static_cast<uint8_t>(kv::graph::GetMaxColor());
         kv::machine().mouse.installed = false;
         kv::resetPointer();
         return true;
@@ -49,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::sscanf(head.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2);
     kv::graph::SetViewPort(0, 0, kv::graph::GetMaxX(), kv::graph::GetMaxY(), true);
     kv::graph::SetTextStyle(kv::graph::DefaultFont, kv::graph::HorizDir, 1);
-    kv::ButtonError = 0;
+    kv::ButtonError() = 0;
     kv::DefineButton(1, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                      static_cast<int16_t>(y2), definition);
     kv::DrawButton(1);
     kv::RemoveButton(1);
-    if (kv::ButtonError < 0 || kv::ButtonError > 9) __builtin_trap();
+    if (kv::ButtonError() < 0 || kv::ButtonError() > 9) __builtin_trap();
     return 0;
 }

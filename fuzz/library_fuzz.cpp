@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drive.addFile("F.KOK", bytes);
     drive.addFile("F.KOB", bytes);
     drive.addFile("F.KOF", bytes);
-    kv::loadKeyFile(kv::map, "F");
-    kv::loadFillLibrary(kv::map, "F");
-    kv::loadForegroundLibrary(kv::map, "F");
+    kv::loadKeyFile(kv::map(), "F");
+    kv::loadFillLibrary(kv::map(), "F");
+    kv::loadForegroundLibrary(kv::map(), "F");
     return 0;
 }

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv::dos::MemoryDrive& drive = kv::fuzz::readerDrive();
     drive.addFile("F.KOM", std::string(reinterpret_cast<const char*>(data), size));
-    kv::readMap(kv::map, "F.KOM", true);
+    kv::readMap(kv::map(), "F.KOM", true);
     kv::fuzz::checkMapInvariants();
-    if (!kv::map.mapName.empty()) kv::readBigNote(1);
+    if (!kv::map().mapName.empty()) kv::readBigNote(1);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "reader_fixture.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "crt/crt.h"
 #include "dos/dos.h"
@@ -12,6 +13,7 @@
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
+#include "shell/program_object.h"
 #include "shell/settings.h"
 
 namespace kv::fuzz {
@@ -29,16 +31,12 @@ std::shared_ptr<dos::MemoryDrive> setUp() {
     dos::mountDrive('C', drive);
     dos::setCurrentPath("C:\\", nullptr);
     dos::setProgramName("C:\\KORVIEW.EXE");
-    resetKeyboardModule();
-    resetViewState();
     resetSettings();
-    resetBigNotes();
-    resetKeyFile();
-    resetLibraries();
-    resetMapModule();
-    map.maxLocations = 1000;
-    map.maxNoteEntries = 40;
-    map.maxLinkEntries = 20;
+    clearLibraries();
+    giveBackMapBlocks();
+    map().maxLocations = 1000;
+    map().maxNoteEntries = 40;
+    map().maxLinkEntries = 20;
     if (!resetMap()) std::abort();
     // Every box that waits for a key gets one.
     setIdleHook([] {
@@ -55,28 +53,30 @@ void require(bool ok) {
 }  // namespace
 
 dos::MemoryDrive& readerDrive() {
+    // The run's one program object, made before anything reaches its state.
+    static const auto program = std::make_unique<shell::Program>();
     static std::shared_ptr<dos::MemoryDrive> drive = setUp();
     return *drive;
 }
 
 void checkMapInvariants() {
-    require(map.linkCount <= map.maxLinkEntries);
-    require(map.noteCount >= 0 && map.noteCount <= static_cast<int16_t>(map.maxNoteEntries));
-    if (map.mapName.empty()) return;
-    const uint32_t n = uint32_t{map.width} * map.height;
-    require(n >= 1 && n <= map.maxLocations);
-    require(map.defaultTile <= 100);
+    require(map().linkCount <= map().maxLinkEntries);
+    require(map().noteCount >= 0 && map().noteCount <= static_cast<int16_t>(map().maxNoteEntries));
+    if (map().mapName.empty()) return;
+    const uint32_t n = uint32_t{map().width} * map().height;
+    require(n >= 1 && n <= map().maxLocations);
+    require(map().defaultTile <= 100);
     for (uint32_t i = 1; i <= n; ++i) {
-        require(map.tile[i] <= 100);
-        require(map.linkRef[i] <= map.linkCount);
-        const uint16_t r = map.noteRef[i];
-        if (r != 0 && r < 32000) require(r <= map.noteCount && map.notes[r].length > 0);
+        require(map().tile[i] <= 100);
+        require(map().linkRef[i] <= map().linkCount);
+        const uint16_t r = map().noteRef[i];
+        if (r != 0 && r < 32000) require(r <= map().noteCount && map().notes[r].length > 0);
     }
-    for (int i = 1; i <= map.linkCount; ++i) require(map.linkNames[i].length <= 8);
-    for (int i = 1; i <= map.noteCount; ++i) require(map.notes[i].length <= 60);
-    for (const auto& e : map.edgeLinks) require(e.length <= 8);
-    for (const auto& t : map.tileKey) require(t.name.length <= 15);
-    require(map.title.size() <= 30 && map.caption.size() <= 30);
+    for (int i = 1; i <= map().linkCount; ++i) require(map().linkNames[i].length <= 8);
+    for (int i = 1; i <= map().noteCount; ++i) require(map().notes[i].length <= 60);
+    for (const auto& e : map().edgeLinks) require(e.length <= 8);
+    for (const auto& t : map().tileKey) require(t.name.length <= 15);
+    require(map().title.size() <= 30 && map().caption.size() <= 30);
 }
 
 }  // namespace kv::fuzz

@@ -12,7 +12,8 @@
 
 namespace kv::fuzz {
 
-// The drive the inputs are put on; the set-up runs on the first call.
+// The drive the inputs are put on; the set-up (the run's program object
+// first) runs on the first call.
 dos::MemoryDrive& readerDrive();
 
 // Stops the run (a crash libFuzzer reports) when a loaded map breaks an

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv::applySettingLine(text.substr(0, text.find('\n')));
     drive.addFile("KORMAP.INI", text);
     kv::readSettingsFile("C:\\KORMAP.INI");
-    if (kv::notesSetting < 0 || kv::notesSetting > 32767 || kv::linksSetting < 0 || kv::linksSetting > 32767)
+    if (kv::notesSetting() < 0 || kv::notesSetting() > 32767 || kv::linksSetting() < 0 || kv::linksSetting() > 32767)
         __builtin_trap();
     return 0;
 }

@@ -16,12 +16,11 @@ void openGraphicsOnce() {
     static const bool opened = [] {
         kv::graph::resetGraph();
         kv::graph::setDetectedAdapter(kv::graph::Adapter::VGA);
-        kv::resetGraphicsStartup();
         kv::RegisterBuiltInGraphics();
         kv::RegisterBuiltInFonts();
-        kv::GraphDriver = kv::graph::VGA;
-        kv::GraphMode = kv::graph::VGAHi;
-        kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
+        kv::GraphDriver() = kv::graph::VGA;
+        kv::GraphMode() = kv::graph::VGAHi;
+        kv::graph::InitGraph(kv::GraphDriver(), kv::GraphMode(), "");
         if (kv::graph::GraphResult() != kv::graph::grOk) std::abort();
         kv::graph::RestoreCrtMode();
         return true;

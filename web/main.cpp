@@ -150,7 +150,7 @@ void exportWholeMap(int mag) {
         const uint32_t p = picture.palette[picture.pixels[i]];
         rgba[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
-    kv_exported(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height, map.mapName.c_str(),
+    kv_exported(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height, map().mapName.c_str(),
                 "");
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "app/hosted.h"
 #include "app/map_picture.h"
 #include "app/tool_support.h"
@@ -62,10 +63,12 @@ void loadOnce() {
     std::ostringstream out, err;
     if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
     std::string error, dosPath;
-    if (!kv::tools::startProgram(&error) || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
+    kv::bench::benchProgram().reset();
+    kv::bench::benchProgram() = kv::tools::startProgram(&error);
+    if (!kv::bench::benchProgram() || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
         !kv::tools::loadMapQuietly(dosPath, &error))
         throw std::runtime_error(error);
-    kv::view.notesOn = true;
+    kv::view().notesOn = true;
     loaded = true;
 }
 
@@ -92,14 +95,14 @@ BENCHMARK(ExportWholeMap)->ArgName("mag")->Arg(1)->Arg(2)->Arg(5)->Unit(benchmar
 // Reference: one redraw of the screen the viewer shows, origin 1,1.
 void RedrawScreen(benchmark::State& state) {
     loadOnce();
-    const kv::ViewState saved = kv::view;
-    kv::graph::SetGraphMode(kv::GraphMode);
-    kv::view.originColumn = kv::view.originRow = 1;
-    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
+    const kv::ViewState saved = kv::view();
+    kv::graph::SetGraphMode(kv::GraphMode());
+    kv::view().originColumn = kv::view().originRow = 1;
+    kv::view().magnificationX = kv::view().magnificationY = static_cast<int16_t>(state.range(0));
     for (auto _ : state) kv::redrawMap();
-    perLocation(state, static_cast<double>(kv::view.visibleColumns) * kv::view.visibleRows);
+    perLocation(state, static_cast<double>(kv::view().visibleColumns) * kv::view().visibleRows);
     kv::graph::RestoreCrtMode();
-    kv::view = saved;
+    kv::view() = saved;
 }
 BENCHMARK(RedrawScreen)->ArgName("mag")->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 

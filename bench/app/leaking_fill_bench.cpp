@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "app/hosted.h"
 #include "app/map_picture.h"
 #include "app/tool_support.h"
@@ -70,7 +71,9 @@ void load(const std::string& name) {
         std::ostringstream out, err;
         if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
         std::string error;
-        if (!kv::tools::startProgram(&error)) throw std::runtime_error(error);
+        kv::bench::benchProgram().reset();
+        kv::bench::benchProgram() = kv::tools::startProgram(&error);
+        if (!kv::bench::benchProgram()) throw std::runtime_error(error);
         started = true;
     }
     std::string error, dosPath;
@@ -116,13 +119,13 @@ BENCHMARK(ExportSealedFill)->ArgName("mag")->Arg(1)->Arg(2)->Unit(benchmark::kMi
 // One redraw of the screen the viewer shows, origin 1,1.
 void redraw(benchmark::State& state, const std::string& name, const std::string& reference) {
     load(name);
-    const kv::ViewState saved = kv::view;
-    kv::graph::SetGraphMode(kv::GraphMode);
-    kv::view.originColumn = kv::view.originRow = 1;
-    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
+    const kv::ViewState saved = kv::view();
+    kv::graph::SetGraphMode(kv::GraphMode());
+    kv::view().originColumn = kv::view().originRow = 1;
+    kv::view().magnificationX = kv::view().magnificationY = static_cast<int16_t>(state.range(0));
     for (auto _ : state) kv::redrawMap();
     kv::graph::RestoreCrtMode();
-    kv::view = saved;
+    kv::view() = saved;
     if (!reference.empty()) state.SetLabel("vs " + reference + "/mag:" + std::to_string(state.range(0)));
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "app/hosted.h"
 #include "app/map_picture.h"
 #include "app/tool_support.h"
@@ -40,7 +41,9 @@ const std::vector<kv::IndexedImage>& pictures() {
     std::ostringstream out, err;
     if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
     std::string error;
-    if (!kv::tools::startProgram(&error)) throw std::runtime_error(error);
+    kv::bench::benchProgram().reset();
+    kv::bench::benchProgram() = kv::tools::startProgram(&error);
+    if (!kv::bench::benchProgram()) throw std::runtime_error(error);
     for (const char* name : {"MERROW", "VALE", "FELLS", "DELTA", "CAPES", "KESTREL"}) {
         std::string dosPath;
         if (!kv::tools::dosPathOfMap(demo + "/" + name + ".kom", &dosPath, &error) ||
@@ -51,7 +54,7 @@ const std::vector<kv::IndexedImage>& pictures() {
             if (!kv::tools::drawWholeMap(mag, &picture, &error)) throw std::runtime_error(error);
             all.push_back(std::move(picture));
         }
-        kv::graph::SetGraphMode(kv::GraphMode);
+        kv::graph::SetGraphMode(kv::GraphMode());
         kv::redrawMap();
         all.push_back(kv::screenColours(kv::machine().video));
         kv::graph::RestoreCrtMode();

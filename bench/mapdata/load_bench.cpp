@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
@@ -46,30 +47,26 @@ std::string bigMap() {
 }
 
 void setUp() {
+    kv::bench::startFreshProgram();
     kv::installMachine(kv::makeBareMachine());
     kv::crt::resetCrt();
     kv::dos::heap().reset(1'100'000);
     kv::dos::reset();
-    kv::resetKeyboardModule();
-    kv::resetViewState();
     kv::resetSettings();
-    kv::resetBigNotes();
-    kv::resetMapLoader();
-    kv::resetKeyFile();
-    kv::resetLibraries();
-    kv::resetMapModule();
-    kv::map.maxLocations = 32767;
-    kv::map.maxNoteEntries = 1000;
-    kv::map.maxLinkEntries = 255;
+    kv::clearLibraries();
+    kv::giveBackMapBlocks();
+    kv::map().maxLocations = 32767;
+    kv::map().maxNoteEntries = 1000;
+    kv::map().maxLinkEntries = 255;
     if (!kv::resetMap()) throw std::runtime_error("no room for the map");
 }
 
 void load(benchmark::State& state) {
     for (auto _ : state) {
         kv::loadMap("C:\\BIG.KOM");
-        benchmark::DoNotOptimize(kv::map.noteRef[1]);
+        benchmark::DoNotOptimize(kv::map().noteRef[1]);
     }
-    if (kv::map.mapName != "C:\\BIG" || kv::map.noteCount != 1000 || kv::map.linkCount != 255)
+    if (kv::map().mapName != "C:\\BIG" || kv::map().noteCount != 1000 || kv::map().linkCount != 255)
         state.SkipWithError("the map did not load");
     state.SetLabel("vs ReadFileIntoBuffer");
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "bench_program.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
@@ -17,25 +18,25 @@
 namespace {
 
 void showWholeView(uint8_t kind) {
+    kv::bench::startFreshProgram();
     kv::installMachine(kv::makeBareMachine());
     kv::dos::heap().reset(100000);
     kv::graph::resetGraph();
     kv::graph::setDetectedAdapter(kv::graph::Adapter::VGA);
-    kv::GraphDriver = kv::graph::VGA;
-    kv::GraphMode = kv::graph::VGAHi;
-    kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
-    kv::resetViewState();
-    kv::map.width = kv::map.height = 200;
-    kv::map.gridKind = kind;
-    kv::view.magnificationX = kv::view.magnificationY = 1;
-    kv::view.originColumn = kv::view.originRow = 1;
+    kv::GraphDriver() = kv::graph::VGA;
+    kv::GraphMode() = kv::graph::VGAHi;
+    kv::graph::InitGraph(kv::GraphDriver(), kv::GraphMode(), "");
+    kv::map().width = kv::map().height = 200;
+    kv::map().gridKind = kind;
+    kv::view().magnificationX = kv::view().magnificationY = 1;
+    kv::view().originColumn = kv::view().originRow = 1;
     kv::layOutView();
     kv::recordVisibleRange();
 }
 
 void LayOutWholeView(benchmark::State& state) {
     showWholeView(static_cast<uint8_t>(state.range(0)));
-    const int16_t columns = kv::view.visibleColumns, rows = kv::view.visibleRows;
+    const int16_t columns = kv::view().visibleColumns, rows = kv::view().visibleRows;
     for (auto _ : state) {
         int32_t sum = 0;
         for (int16_t i = 1; i <= columns; ++i)
@@ -47,7 +48,7 @@ void LayOutWholeView(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * columns * rows);
     state.counters["locations"] = columns * rows;
-    kv::map.width = kv::map.height = 0;
+    kv::map().width = kv::map().height = 0;
 }
 BENCHMARK(LayOutWholeView)->ArgName("kind")->DenseRange(1, 5);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
@@ -49,7 +50,7 @@ struct BusyMap {
         // Twenty tiles over the twelve standard fills and the built-in user
         // patterns, each with one of the built-in symbols.
         for (uint8_t t = 1; t <= 20; ++t) {
-            kv::TileDefinition& d = kv::map.tileKey[t];
+            kv::TileDefinition& d = kv::map().tileKey[t];
             d.fillPattern = static_cast<uint8_t>(t <= 11 ? t : 12 + (t - 12));
             d.fillColour = static_cast<uint8_t>(1 + t % 15);
             d.foregroundSymbol = static_cast<uint8_t>(1 + (t * 7) % 40);
@@ -61,47 +62,47 @@ struct BusyMap {
             rivers[i] = static_cast<uint8_t>(1u << (i % 8));
             noteRef[i] = static_cast<uint16_t>(1 + i % kNotes);
         }
-        kv::map.width = kWidth;
-        kv::map.height = kHeight;
-        kv::map.tile = tile.data();
-        kv::map.foreground = foreground.data();
-        kv::map.modifier = modifier.data();
-        kv::map.roads = roads.data();
-        kv::map.rivers = rivers.data();
-        kv::map.borders = borders.data();
-        kv::map.noteRef = noteRef.data();
-        kv::map.notes = notes.data();
-        kv::map.noteCount = kNotes;
-        kv::map.maxNoteEntries = kNotes;
-        kv::map.mapName = "WORLD";
+        kv::map().width = kWidth;
+        kv::map().height = kHeight;
+        kv::map().tile = tile.data();
+        kv::map().foreground = foreground.data();
+        kv::map().modifier = modifier.data();
+        kv::map().roads = roads.data();
+        kv::map().rivers = rivers.data();
+        kv::map().borders = borders.data();
+        kv::map().noteRef = noteRef.data();
+        kv::map().notes = notes.data();
+        kv::map().noteCount = kNotes;
+        kv::map().maxNoteEntries = kNotes;
+        kv::map().mapName = "WORLD";
     }
     ~BusyMap() {
-        kv::map = kv::MapData{};
+        kv::map() = kv::MapData{};
     }
 };
 
 void openVga() {
+    kv::bench::startFreshProgram();
     kv::installMachine(kv::makeBareMachine());
     kv::dos::heap().reset(200000);
     kv::graph::resetGraph();
     kv::graph::setDetectedAdapter(kv::graph::Adapter::VGA);
-    kv::GraphDriver = kv::graph::VGA;
-    kv::GraphMode = kv::graph::VGAHi;
-    kv::graph::InitGraph(kv::GraphDriver, kv::GraphMode, "");
-    kv::resetViewState();
-    kv::resetPointerModule();
-    kv::resetLibraries();
+    kv::GraphDriver() = kv::graph::VGA;
+    kv::GraphMode() = kv::graph::VGAHi;
+    kv::graph::InitGraph(kv::GraphDriver(), kv::GraphMode(), "");
+    kv::releasePointerImages();
+    kv::clearLibraries();
     kv::installBuiltInSymbols();
-    kv::view.buttonHeight = 30;
+    kv::view().buttonHeight = 30;
 }
 
 void RedrawBusyMap(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
-    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
-    kv::view.originColumn = kv::view.originRow = 1;
-    kv::view.notesOn = true;
+    kv::map().gridKind = static_cast<uint8_t>(state.range(1));
+    kv::view().magnificationX = kv::view().magnificationY = static_cast<int16_t>(state.range(0));
+    kv::view().originColumn = kv::view().originRow = 1;
+    kv::view().notesOn = true;
     if (state.range(2) != 0)
         for (size_t i = 1; i < busy.foreground.size(); ++i) {
             busy.foreground[i] = static_cast<uint8_t>(1 + (i * 3) % 40);
@@ -113,7 +114,7 @@ void RedrawBusyMap(benchmark::State& state) {
         kv::redrawMap();
         benchmark::DoNotOptimize(kv::machine().video.frame.data());
     }
-    state.counters["locations"] = kv::view.visibleColumns * kv::view.visibleRows;
+    state.counters["locations"] = kv::view().visibleColumns * kv::view().visibleRows;
     state.SetLabel("vs RedrawAsRectangles/mag:" + std::to_string(state.range(0)) +
                    "/kind:" + std::to_string(state.range(1)));
 }
@@ -136,17 +137,17 @@ BENCHMARK(RedrawBusyMap)
 void RedrawAsRectangles(benchmark::State& state) {
     openVga();
     BusyMap busy;
-    kv::map.gridKind = static_cast<uint8_t>(state.range(1));
-    kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(state.range(0));
-    kv::view.originColumn = kv::view.originRow = 1;
+    kv::map().gridKind = static_cast<uint8_t>(state.range(1));
+    kv::view().magnificationX = kv::view().magnificationY = static_cast<int16_t>(state.range(0));
+    kv::view().originColumn = kv::view().originRow = 1;
     kv::layOutView();
     kv::recordVisibleRange();
     struct Box {
         int16_t l, t, r, b;
     };
     std::vector<Box> boxes;
-    for (int16_t i = 1; i <= kv::view.visibleColumns; ++i)
-        for (int16_t j = 1; j <= kv::view.visibleRows; ++j) {
+    for (int16_t i = 1; i <= kv::view().visibleColumns; ++i)
+        for (int16_t j = 1; j <= kv::view().visibleRows; ++j) {
             const kv::LocationShape shape = kv::locationShape(i, j);
             boxes.push_back({shape.topLeft.x, shape.topLeft.y, shape.bottomRight.x, shape.bottomRight.y});
         }

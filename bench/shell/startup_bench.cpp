@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "crt/crt.h"
 #include "crt/menu.h"
 #include "dos/dos.h"
@@ -36,11 +37,12 @@ namespace g = kv::graph;
 // What every start begins with: a new machine, the modules at their
 // start-up values and drive C: mounted.
 void bareMachine() {
+    kv::bench::startFreshProgram();
     kv::installMachine(kv::makeBareMachine());
     kv::crt::resetCrt();
     kv::crt::resetMenus();
-    kv::resetMapModule();
-    kv::resetPointerModule();
+    kv::giveBackMapBlocks();
+    kv::releasePointerImages();
     g::resetGraph();
     g::setDetectedAdapter(g::Adapter::VGA);
     kv::dos::heap().reset(1'100'000);
@@ -48,7 +50,6 @@ void bareMachine() {
     kv::dos::mountDrive('C', std::make_shared<kv::dos::MemoryDrive>());
     kv::dos::setProgramName("C:\\KORVIEW.EXE");
     kv::dos::setCommandLine({});
-    kv::resetStartup();
 }
 
 void StartUpInProcess(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_program.h"
 #include "app/hosted.h"
 #include "app/map_picture.h"
 #include "app/tool_support.h"
@@ -63,22 +64,24 @@ void loadOnce() {
     std::ostringstream out, err;
     if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
     std::string error, dosPath;
-    if (!kv::tools::startProgram(&error) || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
+    kv::bench::benchProgram().reset();
+    kv::bench::benchProgram() = kv::tools::startProgram(&error);
+    if (!kv::bench::benchProgram() || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
         !kv::tools::loadMapQuietly(dosPath, &error))
         throw std::runtime_error(error);
-    if (kv::map.width * kv::map.height != kWidth * kHeight) throw std::runtime_error("the map did not load whole");
+    if (kv::map().width * kv::map().height != kWidth * kHeight) throw std::runtime_error("the map did not load whole");
     loaded = true;
 }
 
 void ExportTmx(benchmark::State& state) {
     loadOnce();
-    kv::ViewState v = kv::view;
+    kv::ViewState v = kv::view();
     v.magnificationX = v.magnificationY = static_cast<int16_t>(state.range(0));
     const auto noBigNotes = [](uint16_t) { return std::array<std::string, 6>{}; };
     for (auto _ : state) {
         kv::tmx::TmxFiles files;
         std::string error;
-        if (!kv::tmx::exportTmx(kv::map, v, "BIG", noBigNotes, &files, &error)) state.SkipWithError(error.c_str());
+        if (!kv::tmx::exportTmx(kv::map(), v, "BIG", noBigNotes, &files, &error)) state.SkipWithError(error.c_str());
         size_t bytes = 0;
         for (const std::string& piece : files.tmxPieces) bytes += piece.size();
         benchmark::DoNotOptimize(files.tmxPieces.data());

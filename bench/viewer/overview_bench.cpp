@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_program.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
@@ -27,25 +28,25 @@ constexpr kv::BiosKey kEsc = kv::biosKey(0x01, 27);
 struct LargestMap {
     std::vector<uint8_t> tile = std::vector<uint8_t>(size_t{kWidth} * kHeight + 1, 3);
     LargestMap() {
-        kv::map.width = kWidth;
-        kv::map.height = kHeight;
-        kv::map.tile = tile.data();
+        kv::map().width = kWidth;
+        kv::map().height = kHeight;
+        kv::map().tile = tile.data();
     }
-    ~LargestMap() { kv::map = kv::MapData{}; }
+    ~LargestMap() { kv::map() = kv::MapData{}; }
 };
 
 void openVga() {
+    kv::bench::startFreshProgram();
     kv::installMachine(kv::makeBareMachine());
     kv::machine().mouse.installed = false;
     kv::dos::heap().reset(400000);
     g::resetGraph();
     g::setDetectedAdapter(g::Adapter::VGA);
-    kv::GraphDriver = g::VGA;
-    kv::GraphMode = g::VGAHi;
-    g::InitGraph(kv::GraphDriver, kv::GraphMode, "");
-    kv::resetViewState();
-    kv::resetPointerModule();
-    kv::view.buttonHeight = 30;
+    kv::GraphDriver() = g::VGA;
+    kv::GraphMode() = g::VGAHi;
+    g::InitGraph(kv::GraphDriver(), kv::GraphMode(), "");
+    kv::releasePointerImages();
+    kv::view().buttonHeight = 30;
 }
 
 // Pixels of the screen that are not black.
@@ -59,8 +60,8 @@ int64_t litPixels() {
 void OverviewOfLargestMap(benchmark::State& state) {
     openVga();
     LargestMap largest;
-    kv::view.magnificationX = kv::view.magnificationY = 1;
-    kv::view.originColumn = kv::view.originRow = 1;
+    kv::view().magnificationX = kv::view().magnificationY = 1;
+    kv::view().originColumn = kv::view().originRow = 1;
     kv::layOutView();
     for (auto _ : state) {
         kv::machine().pushKey(kEsc);

@@ -41,7 +41,8 @@ private:
 int exportMap() {
     const host::Options& o = host::options();
     std::string error, dosPath;
-    if (!startProgram(&error)) return complain(error);
+    const auto program = startProgram(&error);
+    if (!program) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
     ToolMap m;
     std::vector<std::string> warnings;

@@ -54,7 +54,8 @@ bool addMap(tmx::ExportFolder& folder, const ToolMap& m, int mag, tmx::TmxFiles*
 int exportTmxMap() {
     const host::Options& o = host::options();
     std::string error, dosPath;
-    if (!startProgram(&error)) return complain(error);
+    const auto program = startProgram(&error);
+    if (!program) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
     ToolMap m;
     if (!m.read(dosPath, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, dosPath));
@@ -77,7 +78,8 @@ int exportTmxMap() {
 int exportWorldTmx() {
     const host::Options& o = host::options();
     std::string error, start;
-    if (!startProgram(&error) || !dosPathOfMap(o.toolMap, &start, &error)) return complain(error);
+    const auto program = startProgram(&error);
+    if (!program || !dosPathOfMap(o.toolMap, &start, &error)) return complain(error);
     auto first = std::make_unique<ToolMap>();
     if (!first->read(start, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, start));
     tmx::ExportFolder folder(o.out, o.force);

@@ -119,7 +119,8 @@ int findPlaces() {
     // The parameters are the maps to search, not switches for the program.
     dos::setCommandLine({});
     std::string error;
-    if (!startProgram(&error)) {
+    const auto program = startProgram(&error);
+    if (!program) {
         complain(error);
         return 2;
     }

@@ -254,7 +254,7 @@ private:
 
 }  // namespace
 
-int fittedMagnification() { return view.magnificationX; }
+int fittedMagnification() { return view().magnificationX; }
 
 namespace detail {
 
@@ -263,7 +263,7 @@ PictureSize pictureSize(const MapData& map, const ViewState& view, int mag) {
     return {layout.pictureWidth(map.width, map.height), layout.pictureHeight(map.width, map.height)};
 }
 
-PictureSize pictureSize(int mag) { return pictureSize(map, view, mag); }
+PictureSize pictureSize(int mag) { return pictureSize(map(), view(), mag); }
 
 bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, PieceSize pieces, PictureSink& sink,
                           std::string* error) {
@@ -349,11 +349,11 @@ bool drawWholeMapInPieces(const MapData& map, const ViewState& view, int mag, Pi
 }
 
 bool drawWholeMapInPieces(int mag, PieceSize pieces, PictureSink& sink, std::string* error) {
-    return drawWholeMapInPieces(map, view, mag, pieces, sink, error);
+    return drawWholeMapInPieces(map(), view(), mag, pieces, sink, error);
 }
 
 bool drawWholeMapInPieces(int mag, PieceSize pieces, IndexedImage* out, std::string* error) {
-    return drawWholeMapInPieces(map, view, mag, pieces, out, error);
+    return drawWholeMapInPieces(map(), view(), mag, pieces, out, error);
 }
 
 }  // namespace detail
@@ -373,12 +373,12 @@ namespace {
 // do nothing, and afterwards it is as it was.
 class PointerKeptOut {
 public:
-    PointerKeptOut() : kept_(pointer) {
-        pointer.programDrawn = false;
-        pointer.mousePresent = false;
-        pointer.textScreen = true;
+    PointerKeptOut() : kept_(pointer()) {
+        pointer().programDrawn = false;
+        pointer().mousePresent = false;
+        pointer().textScreen = true;
     }
-    ~PointerKeptOut() { pointer = kept_; }
+    ~PointerKeptOut() { pointer() = kept_; }
     PointerKeptOut(const PointerKeptOut&) = delete;
     PointerKeptOut& operator=(const PointerKeptOut&) = delete;
 
@@ -390,12 +390,12 @@ private:
 
 bool drawWholeMap(int mag, PictureSink& sink, std::string* error) {
     PointerKeptOut out;
-    return drawWholeMap(map, view, mag, sink, error);
+    return drawWholeMap(map(), view(), mag, sink, error);
 }
 
 bool drawWholeMap(int mag, IndexedImage* out, std::string* error) {
     PointerKeptOut keptOut;
-    return drawWholeMap(map, view, mag, out, error);
+    return drawWholeMap(map(), view(), mag, out, error);
 }
 
 }  // namespace kv::tools

@@ -37,21 +37,21 @@ bool sameLetter(char a, char b) {
 // them for the location information; every line of a big note counts, and
 // the first that holds the needle is `bigNoteLine` (its number, its text).
 bool locationHolds(int32_t i, std::string_view needle, std::pair<size_t, std::string>* bigNoteLine) {
-    const uint16_t noteRef = map.noteRef[i];
+    const uint16_t noteRef = map().noteRef[i];
     if (noteRef >= kBigNoteBase) {
-        const BigNote note = readBigNote(map, static_cast<uint16_t>(noteRef - kBigNoteBase));
+        const BigNote note = readBigNote(map(), static_cast<uint16_t>(noteRef - kBigNoteBase));
         for (size_t line = 1; line < note.size(); ++line)
             if (holdsText(note[line].str(), needle)) {
                 *bigNoteLine = {line, note[line].str()};
                 return true;
             }
-    } else if (const PString<60>* note = map.note(noteRef)) {
+    } else if (const PString<60>* note = map().note(noteRef)) {
         if (holdsText(note->str(), needle)) return true;
     }
-    const uint8_t tile = map.tile[i];
-    if (tile != 0 && tile < map.tileKey.size() && holdsText(map.tileKey[tile].name.str(), needle)) return true;
-    const uint16_t linkRef = map.linkRef[i];
-    const PString<8>* link = map.linkName(linkRef);
+    const uint8_t tile = map().tile[i];
+    if (tile != 0 && tile < map().tileKey.size() && holdsText(map().tileKey[tile].name.str(), needle)) return true;
+    const uint16_t linkRef = map().linkRef[i];
+    const PString<8>* link = map().linkName(linkRef);
     return link != nullptr && holdsText(link->str(), needle);
 }
 
@@ -62,7 +62,7 @@ Place describe(int16_t column, int16_t row) {
     // The corner field marks a link with " L"; the information text names it.
     p.coordinates = cornerTextFor(MapLocation{column, row}, 0);
     p.coordinates.resize(std::min(p.coordinates.size(), p.coordinates.find(' ')));
-    p.labels = gridLabel(column, map.labelOffsetX) + "," + gridLabel(row, map.labelOffsetY);
+    p.labels = gridLabel(column, map().labelOffsetX) + "," + gridLabel(row, map().labelOffsetY);
     p.info = locationInfoText(column, row);
     return p;
 }
@@ -75,9 +75,9 @@ bool holdsText(std::string_view text, std::string_view needle) {
 
 std::vector<Place> placesHolding(std::string_view needle) {
     std::vector<Place> found;
-    if (map.mapName.empty() || map.tile == nullptr || map.noteRef == nullptr || map.linkRef == nullptr) return found;
-    for (int32_t row = 1; row <= map.height; ++row)
-        for (int32_t column = 1; column <= map.width; ++column)
+    if (map().mapName.empty() || map().tile == nullptr || map().noteRef == nullptr || map().linkRef == nullptr) return found;
+    for (int32_t row = 1; row <= map().height; ++row)
+        for (int32_t column = 1; column <= map().width; ++column)
             if (std::pair<size_t, std::string> line; locationHolds(locationIndex(column, row), needle, &line)) {
                 Place p = describe(static_cast<int16_t>(column), static_cast<int16_t>(row));
                 // The heading is in the information already, unless cut short there.

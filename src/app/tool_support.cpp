@@ -89,8 +89,9 @@ std::string oneLine(const std::string& message) {
 
 std::unique_ptr<Backend> makeToolBackend() { return std::make_unique<ToolBackend>(); }
 
-bool startProgram(std::string* error) {
+std::unique_ptr<shell::Program> startProgram(std::string* error) {
     Machine& m = machine();
+    auto program = std::make_unique<shell::Program>();
     m.setBackend(makeToolBackend());
     // The program's standard output (its bells, the lines it stops with)
     // is kept from the tool's.
@@ -104,9 +105,9 @@ bool startProgram(std::string* error) {
     } catch (const RunEnded&) {
         const std::string said = joinedLines(programOutput);
         *error = said.empty() ? "the program could not start" : said;
-        return false;
+        return nullptr;
     }
-    return true;
+    return program;
 }
 
 bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string* error) {
@@ -180,12 +181,12 @@ bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::st
 
 }  // namespace
 
-bool loadMapQuietly(const std::string& dosPath, std::string* error) { return readInto(map, view, dosPath, error); }
+bool loadMapQuietly(const std::string& dosPath, std::string* error) { return readInto(map(), view(), dosPath, error); }
 
-ToolMap::ToolMap() : view(kv::view), symbols_(ForegroundSet), fills_(FillPatternSet) {
-    doc.maxLocations = map.maxLocations;
-    doc.maxNoteEntries = map.maxNoteEntries;
-    doc.maxLinkEntries = map.maxLinkEntries;
+ToolMap::ToolMap() : view(kv::view()), symbols_(ForegroundSet()), fills_(FillPatternSet()) {
+    doc.maxLocations = map().maxLocations;
+    doc.maxNoteEntries = map().maxNoteEntries;
+    doc.maxLinkEntries = map().maxLinkEntries;
     const size_t locations = size_t{doc.maxLocations} + 1;
     for (std::vector<uint8_t>& layer : layers_) layer.assign(locations, 0);
     for (std::vector<uint16_t>& refs : refs_) refs.assign(locations, 0);

@@ -15,6 +15,7 @@
 #include "mapdata/libraries.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
+#include "shell/program_object.h"
 
 namespace kv::tools {
 
@@ -23,11 +24,12 @@ namespace kv::tools {
 std::unique_ptr<Backend> makeToolBackend();
 
 // Puts the tool backend on the machine the host options set up, keeps the
-// program's standard output away from the tool's, and runs the program's
-// start-up quietly (no boxes): graphics detection, memory, the settings,
-// the capacities, the map's blocks and the default libraries. False with one
-// line in `error` when the program would have stopped.
-bool startProgram(std::string* error);
+// program's standard output away from the tool's, makes the tool's own
+// program object and runs the program's start-up on it quietly (no boxes):
+// graphics detection, memory, the settings, the capacities, the map's blocks
+// and the default libraries. The object is current while the tool keeps it;
+// nullptr with one line in `error` when the program would have stopped.
+std::unique_ptr<shell::Program> startProgram(std::string* error);
 
 // The DOS path of a host map file. A file outside every mounted folder gets
 // its folder mounted on the first free drive from D:. False with one line in

@@ -1,8 +1,12 @@
 #include "app/tools.h"
 
+#include <memory>
+
 #include "app/host_options.h"
+#include "app/hosted.h"
 #include "app/tool_support.h"
 #include "shell/program.h"
+#include "shell/program_object.h"
 
 namespace kv::tools {
 
@@ -20,6 +24,16 @@ int korviewEntry() {
 #endif
     case host::Tool::Run: break;
     }
+    // The program's own object, for the whole run; a map dropped on the
+    // window reaches it only while it is there.
+    const auto program = std::make_unique<shell::Program>();
+    struct DropListener {
+        DropListener() { host::setDropListener(shell::skipSplash); }
+        ~DropListener() { host::setDropListener(nullptr); }
+    } const dropListener;
+    shell::setMapToOpen(host::mapToOpen());
+    shell::setMapSource(host::takeDroppedMap);
+    if (host::options().noSplash) shell::skipSplash();
     return shell::programMain();
 }
 

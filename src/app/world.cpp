@@ -148,7 +148,8 @@ private:
 int exportWorld() {
     const host::Options& options = host::options();
     std::string error, start;
-    if (!startProgram(&error) || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
+    const auto program = startProgram(&error);
+    if (!program || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
     // The starting map is named as the user named it rather than by its DOS path.
     auto startMap = std::make_unique<ToolMap>();
     if (!startMap->read(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));

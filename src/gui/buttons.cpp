@@ -14,11 +14,6 @@
 
 namespace kv {
 
-int16_t ButtonError = 0;
-uint8_t PointerShownFlag = 1;
-uint8_t TopColour = 15;
-uint8_t BevelWidth = 3;
-
 namespace {
 
 namespace g = graph;
@@ -27,17 +22,17 @@ namespace err = button_error;
 constexpr uint32_t kTableBytes = uint32_t{kMaxButtons} * sizeof(GraphicButton);
 static_assert(kTableBytes == 24150);
 
-GraphicButton* table = nullptr;  // entries 1..150 at table[0..149]
-uint64_t tableSerial = 0;        // tells our block from a newer one after a heap reset
-
-bool tableLive() { return table != nullptr && dos::heap().serialOf(table) == tableSerial; }
+bool tableLive() {
+    const GuiState& gui = guiState();
+    return gui.buttonTable != nullptr && dos::heap().serialOf(gui.buttonTable) == gui.buttonTableSerial;
+}
 
 // The table is reserved at start-up; should the heap have been started
 // afresh since (tests do), the table is reserved again rather than used
 // from freed memory.
 GraphicButton* entries() {
     if (!tableLive()) InitialiseButtons();
-    return table;
+    return guiState().buttonTable;
 }
 
 GraphicButton& entry(int16_t i) { return entries()[i - 1]; }
@@ -48,25 +43,25 @@ bool inRange(int16_t i) { return i >= 1 && i <= kMaxButtons; }
 // The guard of most operations, in its fixed order.
 bool guard(int16_t i) {
     if (!inGraphicsMode()) {
-        ButtonError = err::NotGraphics;
+        ButtonError() = err::NotGraphics;
         return false;
     }
     if (!inRange(i)) {
-        ButtonError = err::OutOfRange;
+        ButtonError() = err::OutOfRange;
         return false;
     }
     if (!entry(i).defined) {
-        ButtonError = err::NotDefined;
+        ButtonError() = err::NotDefined;
         return false;
     }
     return true;
 }
 
 void hideIfOurs() {
-    if (PointerShownFlag == 1) hidePointer();
+    if (PointerShownFlag() == 1) hidePointer();
 }
 void showIfOurs() {
-    if (PointerShownFlag == 1) showPointer();
+    if (PointerShownFlag() == 1) showPointer();
 }
 
 // Clears a rectangle to the background and leaves the whole screen as the
@@ -90,7 +85,7 @@ void append(int16_t i, const std::string& text) {
     GraphicButton& b = entry(i);
     const std::string whole = b.definition() + text;
     b.setDefinition(whole);
-    if (whole.size() > static_cast<size_t>(kButtonDefinitionLength)) ButtonError = err::Truncated;
+    if (whole.size() > static_cast<size_t>(kButtonDefinitionLength)) ButtonError() = err::Truncated;
 }
 
 // --- the definition interpreter ---------------------------------------------
@@ -124,17 +119,17 @@ private:
         const std::string word = next_ < words_.size() ? words_[next_++] : std::string();
         long value = 0;
         if (!parse(word, value)) {
-            ButtonError = err::NotANumber;
+            ButtonError() = err::NotANumber;
             stop_ = true;
             return 0;
         }
-        if (value == 999) return TopColour;
+        if (value == 999) return TopColour();
         if (value < 0) return kDefaultButtonColour;
         return static_cast<int16_t>(value);
     }
     int16_t colour() {
         const int16_t c = number();
-        return c == 99 ? TopColour : c;
+        return c == 99 ? TopColour() : c;
     }
     static bool parse(const std::string& word, long& value) {
         size_t k = 0;
@@ -154,11 +149,11 @@ private:
     // `code` and ends the interpretation.
     bool need(size_t count, int16_t code) {
         if (remaining() >= count) return true;
-        ButtonError = code;
+        ButtonError() = code;
         stop_ = true;
         return false;
     }
-    static bool drawing() { return ButtonError == err::None; }
+    static bool drawing() { return ButtonError() == err::None; }
 
     void command(char c) {
         switch (c) {
@@ -182,7 +177,7 @@ private:
             break;
         }
         default:
-            ButtonError = err::BadCommand;
+            ButtonError() = err::BadCommand;
             stop_ = true;
         }
     }
@@ -192,9 +187,9 @@ private:
         const int16_t colour = this->colour();
         if (!drawing()) return;
         const uint16_t before = g::GetColor();
-        const int16_t x1 = b_.x1, y1 = b_.y1, x2 = b_.x2, y2 = b_.y2, w = BevelWidth;
+        const int16_t x1 = b_.x1, y1 = b_.y1, x2 = b_.x2, y2 = b_.y2, w = BevelWidth();
         threeD_ = true;
-        if (colour > 0 && colour <= TopColour) g::SetColor(static_cast<uint16_t>(colour));
+        if (colour > 0 && colour <= TopColour()) g::SetColor(static_cast<uint16_t>(colour));
         clearRect(x1, y1, x2, y2);
         if (colour > 0) {
             g::SetColor(0);
@@ -223,7 +218,7 @@ private:
         const int16_t colour = this->colour();
         if (!drawing()) return;
         const uint16_t before = g::GetColor();
-        if (colour <= TopColour) g::SetColor(static_cast<uint16_t>(colour));
+        if (colour <= TopColour()) g::SetColor(static_cast<uint16_t>(colour));
         clearRect(b_.x1, b_.y1, b_.x2, b_.y2);
         g::Rectangle(b_.x1, b_.y1, b_.x2, b_.y2);
         g::SetColor(before);
@@ -247,7 +242,7 @@ private:
         if (!need(5, err::BadCommand)) return;
         const int16_t ax = number(), ay = number(), bx = number(), by = number(), colour = this->colour();
         if (!drawing()) return;
-        if (colour <= TopColour) g::SetColor(static_cast<uint16_t>(colour));
+        if (colour <= TopColour()) g::SetColor(static_cast<uint16_t>(colour));
         if (rectangle)
             g::Rectangle(s(b_.x1 + ax), s(b_.y1 + ay), s(b_.x1 + bx), s(b_.y1 + by));
         else
@@ -259,7 +254,7 @@ private:
         const int16_t dx = number(), dy = number(), radius = number(), colour = this->colour();
         if (!drawing()) return;
         const uint16_t before = g::GetColor();
-        if (colour <= TopColour) g::SetColor(static_cast<uint16_t>(colour));
+        if (colour <= TopColour()) g::SetColor(static_cast<uint16_t>(colour));
         g::Circle(s(b_.x1 + dx), s(b_.y1 + dy), static_cast<uint16_t>(radius));
         if (colour != 0) g::SetColor(before);
     }
@@ -274,8 +269,8 @@ private:
         const bool vertical = type == 1 || type == 5;
         int top = b_.y1 + (vertical ? 1 : 2), bottom = b_.y2 - (vertical ? 1 : 2);
         if (threeD_) {
-            top += BevelWidth;
-            bottom -= BevelWidth;
+            top += BevelWidth();
+            bottom -= BevelWidth();
         }
         const int half = size / 2, quarterHeight = (bottom - top) / 4, halfHeight = (bottom - top) / 2,
                   threeQuarters = 3 * size / 4;
@@ -333,9 +328,9 @@ private:
             g::SetFillStyle(static_cast<uint16_t>(style), static_cast<uint16_t>(colour));
         } else if (style <= kLastUserFill) {
             SetProgramFill(style, before);
-            ButtonError = err::None;
+            ButtonError() = err::None;
         } else {
-            ButtonError = style;
+            ButtonError() = style;
         }
         (void)number();
         const g::PointType corners[4] = {{b_.x1, b_.y1}, {b_.x2, b_.y1}, {b_.x2, b_.y2}, {b_.x1, b_.y2}};
@@ -366,12 +361,12 @@ const GraphicButton* ButtonRecord(int16_t i) { return inRange(i) ? &entry(i) : n
 
 void DefineButton(int16_t i, int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& definition) {
     if (!inGraphicsMode() || !inRange(i)) {
-        ButtonError = inGraphicsMode() ? err::OutOfRange : err::NotGraphics;
+        ButtonError() = inGraphicsMode() ? err::OutOfRange : err::NotGraphics;
         dos::writeStr("\a");
         return;
     }
     if (x1 < 0 || y1 < 0 || x1 > g::GetMaxX() || y1 > g::GetMaxY()) {
-        ButtonError = err::OffScreen;
+        ButtonError() = err::OffScreen;
         return;
     }
     GraphicButton& b = entry(i);
@@ -382,7 +377,7 @@ void DefineButton(int16_t i, int16_t x1, int16_t y1, int16_t x2, int16_t y2, con
     b.setDefinition(definition);
     b.defined = 1;
     b.enabled = 1;
-    if (definition.size() > static_cast<size_t>(kButtonDefinitionLength)) ButtonError = err::Truncated;
+    if (definition.size() > static_cast<size_t>(kButtonDefinitionLength)) ButtonError() = err::Truncated;
 }
 
 void DefineRaisedButton(int16_t i, int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& rest) {
@@ -416,7 +411,7 @@ void DrawButton(int16_t i) {
     const uint16_t before = g::GetColor();
     if (!guard(i)) return;
     hideIfOurs();
-    ButtonError = err::None;
+    ButtonError() = err::None;
     // A copy: the interpretation must not see the entry change under it.
     const GraphicButton b = entry(i);
     Interpreter(b).run();
@@ -425,22 +420,22 @@ void DrawButton(int16_t i) {
 }
 
 void DrawAllButtons() {
-    const bool ours = PointerShownFlag == 1;
+    const bool ours = PointerShownFlag() == 1;
     if (ours) {
         hidePointer();
-        PointerShownFlag = 0;
+        PointerShownFlag() = 0;
     }
     for (int16_t i = 1; i <= kMaxButtons; ++i)
         if (entry(i).defined) DrawButton(i);
     if (ours) {
-        PointerShownFlag = 1;
+        PointerShownFlag() = 1;
         showPointer();
     }
 }
 
 void EraseButton(int16_t i) {
     if (!guard(i)) return;
-    ButtonError = err::None;
+    ButtonError() = err::None;
     hideIfOurs();
     const GraphicButton& b = entry(i);
     clearRect(b.x1, b.y1, b.x2, b.y2);
@@ -448,12 +443,12 @@ void EraseButton(int16_t i) {
 }
 
 void EraseAllButtons() {
-    PointerShownFlag = 0;
+    PointerShownFlag() = 0;
     hidePointer();
     for (int16_t i = 1; i <= kMaxButtons; ++i)
         if (entry(i).defined) EraseButton(i);
     showPointer();
-    PointerShownFlag = 1;
+    PointerShownFlag() = 1;
 }
 
 void RemoveButton(int16_t i) {
@@ -473,7 +468,7 @@ void ForgetAllButtons() {
 
 void DisableButton(int16_t i) {
     if (!inRange(i)) {
-        ButtonError = err::OutOfRange;
+        ButtonError() = err::OutOfRange;
         return;
     }
     GraphicButton& b = entry(i);
@@ -486,8 +481,8 @@ int16_t ButtonAtPointer() {
     pollPointer();
     for (int16_t i = 1; i <= kMaxButtons; ++i) {
         const GraphicButton& b = entry(i);
-        if (b.defined && b.enabled && b.x1 <= pointer.x && pointer.x <= b.x2 && b.y1 <= pointer.y &&
-            pointer.y <= b.y2)
+        if (b.defined && b.enabled && b.x1 <= pointer().x && pointer().x <= b.x2 && b.y1 <= pointer().y &&
+            pointer().y <= b.y2)
             return i;
     }
     return 0;
@@ -495,32 +490,22 @@ int16_t ButtonAtPointer() {
 
 int16_t PollButtons() {
     const int16_t i = ButtonAtPointer();
-    if (i == 0 || pointer.buttons == 0) return 0;
-    return static_cast<int16_t>((pointer.buttons - 1) * 1000 + i);
+    if (i == 0 || pointer().buttons == 0) return 0;
+    return static_cast<int16_t>((pointer().buttons - 1) * 1000 + i);
 }
 
 void InitialiseButtons() {
     if (tableLive()) return;
     void* block = dos::heap().getMem(kTableBytes);
+    GuiState& gui = guiState();
     if (block == nullptr) {
-        table = nullptr;
-        tableSerial = 0;
+        gui.buttonTable = nullptr;
+        gui.buttonTableSerial = 0;
         dos::writeLine("Insufficient heap memory to initialise graphics buttons");
         dos::halt(101);
     }
-    table = new (block) GraphicButton[kMaxButtons];
-    tableSerial = dos::heap().serialOf(block);
-}
-
-void resetButtons() {
-    if (tableLive()) dos::heap().freeMem(table);
-    table = nullptr;
-    tableSerial = 0;
-    ButtonError = err::None;
-    PointerShownFlag = 1;
-    TopColour = 15;
-    BevelWidth = 3;
-    InitialiseButtons();
+    gui.buttonTable = new (block) GraphicButton[kMaxButtons];
+    gui.buttonTableSerial = dos::heap().serialOf(block);
 }
 
 }  // namespace kv

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/gui_parts.h"
+
 namespace kv {
 
 inline constexpr int16_t kMaxButtons = 150;
@@ -59,10 +61,10 @@ struct GraphicButton {
 #pragma pack(pop)
 static_assert(sizeof(GraphicButton) == 161);
 
-extern int16_t ButtonError;       // last error code (button_error)
-extern uint8_t PointerShownFlag;  // 1 = the toolkit hides/shows the pointer around its drawing
-extern uint8_t TopColour;         // the highest colour number; start-up sets GetMaxColor
-extern uint8_t BevelWidth;        // width of a raised frame's bevel in pixels
+inline int16_t& ButtonError() { return guiState().buttonError; }          // last error code (button_error)
+inline uint8_t& PointerShownFlag() { return guiState().pointerShownFlag; }  // 1 = the toolkit hides/shows the pointer around its drawing
+inline uint8_t& TopColour() { return guiState().topColour; }                // the highest colour number; start-up sets GetMaxColor
+inline uint8_t& BevelWidth() { return guiState().bevelWidth; }              // width of a raised frame's bevel in pixels
 
 // The table entry of button i (1..150), nullptr outside that range.
 const GraphicButton* ButtonRecord(int16_t i);
@@ -101,9 +103,5 @@ int16_t PollButtons();
 // initialise graphics buttons" and stops with exit code 101.
 void InitialiseButtons();
 
-// Back to the program-start state: all entries free, settings at their
-// first values (TopColour 15, BevelWidth 3, PointerShownFlag 1, ButtonError
-// 0), the table reserved anew.
-void resetButtons();
 
 }  // namespace kv

@@ -16,8 +16,6 @@ namespace kv {
 
 namespace g = graph;
 
-int16_t GraphDriver = 0;
-int16_t GraphMode = 0;
 
 const std::array<PaletteColour, 16> PaletteTable = {{
     {0, 0, 0},    {0, 0, 28},   {36, 63, 36}, {0, 63, 63},  {28, 0, 0},   {44, 0, 63},
@@ -25,7 +23,6 @@ const std::array<PaletteColour, 16> PaletteTable = {{
     {63, 0, 0},   {28, 0, 28},  {63, 63, 36}, {63, 63, 63},
 }};
 
-std::array<g::FillPatternType, kLastUserFill + 1> FillPatternSet{};
 
 namespace {
 
@@ -36,16 +33,16 @@ namespace {
 
 // A forced driver that does not fit the heap leaves nothing to show a box with.
 void stopIfNoDriverMemory() {
-    if (GraphDriver != g::grNoLoadMem) return;
+    if (GraphDriver() != g::grNoLoadMem) return;
     dos::writeLine("Insufficient heap memory to allocate graphics grdr.");
     dos::writeLine("Terminating");
     dos::halt(0);
 }
 
 void forceDriver(int16_t driver, int16_t mode) {
-    GraphDriver = driver;
-    GraphMode = mode;
-    g::InitGraph(GraphDriver, GraphMode, "");
+    GraphDriver() = driver;
+    GraphMode() = mode;
+    g::InitGraph(GraphDriver(), GraphMode(), "");
     stopIfNoDriverMemory();
 }
 
@@ -87,22 +84,22 @@ void RegisterBuiltInFonts() {
 }
 
 int16_t InitGraphics(bool quiet) {
-    GraphDriver = g::Detect;
+    GraphDriver() = g::Detect;
     if (hasSwitch("/C")) {
         forceDriver(g::CGA, g::CGAHi);
     } else if (hasSwitch("/E")) {
         forceDriver(g::EGA, g::EGAHi);
     } else {
-        g::InitGraph(GraphDriver, GraphMode, "");
+        g::InitGraph(GraphDriver(), GraphMode(), "");
     }
     const int16_t result = g::GraphResult();
     if (result == g::grOk) return 0;
     if (!quiet)
-        ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver));
+        ShowError(std::string("Error in graphics initialisation") + kBreakLine + g::GraphErrorMsg(GraphDriver()));
     return result;
 }
 
-int16_t SetProgramFill(int16_t fill, uint16_t colour) { return SetProgramFill(FillPatternSet.data(), fill, colour); }
+int16_t SetProgramFill(int16_t fill, uint16_t colour) { return SetProgramFill(FillPatternSet().data(), fill, colour); }
 
 int16_t SetProgramFill(const g::FillPatternType* patterns, int16_t fill, uint16_t colour) {
     colour = std::min(colour, g::GetMaxColor());
@@ -156,12 +153,6 @@ bool RegisterPrinterBuffer(const void* buffer, uint16_t size) {
     if (f.open(kPrinterBufferFile, dos::OpenMode::ReadWrite) != dos::kOk) return false;
     const bool written = f.seek(f.size()) == dos::kOk && f.write(record, sizeof record) == dos::kOk;
     return f.close() == dos::kOk && written;
-}
-
-void resetGraphicsStartup() {
-    GraphDriver = 0;
-    GraphMode = 0;
-    FillPatternSet = {};
 }
 
 }  // namespace kv

@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "graph/graph.h"
+#include "gui/gui_parts.h"
 
 namespace kv {
 
 // The driver and mode InitGraph was given and filled in. After a failed
 // InitGraph GraphDriver holds the library's error code.
-extern int16_t GraphDriver;
-extern int16_t GraphMode;
+inline int16_t& GraphDriver() { return guiState().graphDriver; }
+inline int16_t& GraphMode() { return guiState().graphMode; }
 
 // One colour on the 0..63 scale of the DAC.
 struct PaletteColour {
@@ -23,12 +24,8 @@ struct PaletteColour {
 // The program's sixteen colours, by colour number.
 extern const std::array<PaletteColour, 16> PaletteTable;
 
-// The user fill patterns by fill number; entries 12..48 are used (0..11 are
-// the library's standard fills and stay zero). Filled by the pattern
-// library loaders; entries 12..48 lie one after the other, 296 bytes.
-inline constexpr int16_t kFirstUserFill = 12, kLastUserFill = 48;
-extern std::array<graph::FillPatternType, kLastUserFill + 1> FillPatternSet;
-static_assert(sizeof(FillPatternSet) == (kLastUserFill + 1) * 8);
+// The user fill patterns by fill number (gui_parts.h).
+inline FillPatternTable& FillPatternSet() { return guiState().fillPatterns; }
 
 // Registers the compiled-in CGA and EGA/VGA drivers (before any other
 // graphics call) and, later in the start sequence, the Triplex and Small
@@ -71,8 +68,5 @@ void RestorePalette();
 inline constexpr const char* kPrinterBufferFile = "bgicnf.$$$";
 bool CreatePrinterBufferFile();
 bool RegisterPrinterBuffer(const void* buffer, uint16_t size);
-
-// Back to the program-start state: driver and mode 0, the pattern table zero.
-void resetGraphicsStartup();
 
 }  // namespace kv

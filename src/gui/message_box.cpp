@@ -12,14 +12,7 @@
 
 namespace kv {
 
-uint8_t BoxShownFlag = 0;
-
-namespace {
-BoxObserver boxObserver = nullptr;
-}
-
-void setBoxObserver(BoxObserver observer) { boxObserver = observer; }
-uint8_t ColourTextFlag = 1;
+void setBoxObserver(BoxObserver observer) { guiState().boxObserver = observer; }
 
 namespace {
 
@@ -31,13 +24,7 @@ constexpr int kMinWidth = 16;
 constexpr int kTopRow = 9, kBottomRow = 15;
 
 // What RemoveBox puts back.
-struct SavedConsole {
-    int col = 1, row = 1;
-    crt::TextWindow window;
-    uint8_t textAttr = 0x07;
-    bool windowOpen = false;  // false when the heap had no room for the screen under the box
-};
-SavedConsole saved;
+GuiState::SavedConsole& saved() { return guiState().savedConsole; }
 
 // A line longer than 70 characters keeps 68 and "...", so that the box fits the screen.
 std::string cutLine(std::string line) {
@@ -87,7 +74,7 @@ BoxLines SplitBoxMessage(const std::string& message) {
 
 void ShowBox(const std::string& message, const std::string& prompt, uint8_t foreground, uint8_t background) {
     RemoveBox();
-    if (boxObserver) {
+    if (const BoxObserver boxObserver = guiState().boxObserver) {
         std::string plain = message;
         for (char& c : plain)
             if (c == kBreakLine || c == kBreakLineBlink) c = ' ';
@@ -105,34 +92,34 @@ void ShowBox(const std::string& message, const std::string& prompt, uint8_t fore
     const int field = w + 2;
     const int h = (w + 4) / 2;
 
-    saved.col = crt::whereXAbs();
-    saved.row = crt::whereYAbs();
-    saved.window = crt::textWindow();
-    saved.textAttr = crt::textAttr();
+    saved().col = crt::whereXAbs();
+    saved().row = crt::whereYAbs();
+    saved().window = crt::textWindow();
+    saved().textAttr = crt::textAttr();
     const bool colour = crt::colourScreen();
     if (colour) crt::setTextAttr(static_cast<uint8_t>(foreground + 16 * background));
 
     const uint8_t boxAttr = crt::attr(foreground, background);
-    saved.windowOpen = crt::openWindow(41 - h, kTopRow, 40 + h, kBottomRow, boxAttr, crt::BoxStyle::SingleShadow);
+    saved().windowOpen = crt::openWindow(41 - h, kTopRow, 40 + h, kBottomRow, boxAttr, crt::BoxStyle::SingleShadow);
     // Without room to save the screen the message still has to be seen.
-    if (!saved.windowOpen) crt::drawBox(41 - h, kTopRow, 40 + h, kBottomRow, boxAttr, crt::BoxStyle::SingleShadow);
+    if (!saved().windowOpen) crt::drawBox(41 - h, kTopRow, 40 + h, kBottomRow, boxAttr, crt::BoxStyle::SingleShadow);
 
     crt::window(42 - h, kTopRow + 1, 39 + h, kBottomRow - 1);
     writeLine(2, AlignCentre(lines.first, field, ' '));
     writeLine(3, AlignCentre(lines.second, field, ' '));
-    if (lines.blink && ColourTextFlag == 1 && colour) crt::textColor(static_cast<uint8_t>(foreground + 16));
+    if (lines.blink && ColourTextFlag() == 1 && colour) crt::textColor(static_cast<uint8_t>(foreground + 16));
     writeLine(4, AlignCentre(promptLine, field, ' '));
-    BoxShownFlag = 1;
+    BoxShownFlag() = 1;
 }
 
 void RemoveBox() {
-    if (!BoxShownFlag) return;
-    if (saved.windowOpen) crt::closeWindow();
-    crt::window(saved.window);
-    crt::gotoXYAbs(saved.col, saved.row);
-    crt::setTextAttr(saved.textAttr);
-    saved = SavedConsole{};
-    BoxShownFlag = 0;
+    if (!BoxShownFlag()) return;
+    if (saved().windowOpen) crt::closeWindow();
+    crt::window(saved().window);
+    crt::gotoXYAbs(saved().col, saved().row);
+    crt::setTextAttr(saved().textAttr);
+    saved() = GuiState::SavedConsole{};
+    BoxShownFlag() = 0;
 }
 
 void ShowError(const std::string& message) {
@@ -167,7 +154,7 @@ void ShowLinesNotice(const std::vector<std::string>& lines) {
     const size_t count = std::min(lines.size(), kMaxNoticeLines);
     std::vector<std::string> shown;
     for (size_t i = 0; i < count; ++i) shown.push_back(cutLine(lines[i]));
-    if (boxObserver) {
+    if (const BoxObserver boxObserver = guiState().boxObserver) {
         std::string plain;
         for (const std::string& line : shown) plain += (plain.empty() ? "" : " ") + line;
         boxObserver(plain, "Press any key");
@@ -181,18 +168,18 @@ void ShowLinesNotice(const std::vector<std::string>& lines) {
     const int rows = static_cast<int>(count) + 5;
     const int top = 12 - rows / 2, bottom = top + rows - 1;
 
-    saved.col = crt::whereXAbs();
-    saved.row = crt::whereYAbs();
-    saved.window = crt::textWindow();
-    saved.textAttr = crt::textAttr();
+    saved().col = crt::whereXAbs();
+    saved().row = crt::whereYAbs();
+    saved().window = crt::textWindow();
+    saved().textAttr = crt::textAttr();
     if (crt::colourScreen()) crt::setTextAttr(static_cast<uint8_t>(crt::Blue + 16 * crt::LightGray));
     const uint8_t boxAttr = crt::attr(crt::Blue, crt::LightGray);
-    saved.windowOpen = crt::openWindow(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
-    if (!saved.windowOpen) crt::drawBox(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
+    saved().windowOpen = crt::openWindow(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
+    if (!saved().windowOpen) crt::drawBox(41 - h, top, 40 + h, bottom, boxAttr, crt::BoxStyle::SingleShadow);
     crt::window(42 - h, top + 1, 39 + h, bottom - 1);
     for (size_t i = 0; i < count; ++i) writeLine(static_cast<int>(i) + 2, " " + shown[i]);
     writeLine(static_cast<int>(count) + 3, AlignCentre("Press any key", w + 2, ' '));
-    BoxShownFlag = 1;
+    BoxShownFlag() = 1;
     WaitKey();
     RemoveBox();
 }
@@ -207,12 +194,10 @@ void Beep(int16_t count) {
 
 void WaitKey() { readKey(); }
 
-void resetMessageBoxes() {
-    BoxShownFlag = 0;
-    saved = SavedConsole{};
-    ColourTextFlag = 1;
+void readMessageBoxSwitches() {
+    ColourTextFlag() = 1;
     for (int i = 1; i <= dos::paramCount(); ++i)
-        if (dos::paramStr(i) == "/m" || dos::paramStr(i) == "/M") ColourTextFlag = 0;
+        if (dos::paramStr(i) == "/m" || dos::paramStr(i) == "/M") ColourTextFlag() = 0;
 }
 
 }  // namespace kv

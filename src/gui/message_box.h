@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui_parts.h"
+
 namespace kv {
 
-extern uint8_t BoxShownFlag;
-extern uint8_t ColourTextFlag;  // 0 when "/m" was given: prompts never blink
+inline uint8_t& BoxShownFlag() { return guiState().boxShownFlag; }
+inline uint8_t& ColourTextFlag() { return guiState().colourTextFlag; }  // 0 when "/m" was given: prompts never blink
 
 inline constexpr char kBreakLine = static_cast<char>(254);       // splits a message in two lines
 inline constexpr char kBreakLineBlink = static_cast<char>(253);  // the same, and the prompt blinks
@@ -39,10 +41,9 @@ BoxLines SplitBoxMessage(const std::string& message);
 
 // Told of every box as it is shown, with its message (the line breaks as
 // spaces) and its prompt; the host's tools keep what the program reported.
-using BoxObserver = void (*)(const std::string& message, const std::string& prompt);
 void setBoxObserver(BoxObserver observer);
 
-// Program start: no box up; ColourTextFlag from the command line.
-void resetMessageBoxes();
+// At program start: ColourTextFlag from the command line.
+void readMessageBoxSwitches();
 
 }  // namespace kv

@@ -9,7 +9,6 @@
 
 namespace kv {
 
-uint8_t LastEntryKey = 0;
 
 namespace {
 
@@ -115,11 +114,10 @@ void ReadUpperString(int x, int y, int width, std::string& text) {
     }
 
     if (k == key::Enter) text = field.text;
-    LastEntryKey = k;
+    LastEntryKey() = k;
     field.show(text);
     crt::restoreCursor(savedCursor);
 }
 
-void resetTextEntry() { LastEntryKey = 0; }
 
 }  // namespace kv

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/gui_parts.h"
+
 namespace kv {
 
-extern uint8_t LastEntryKey;  // 13 (Enter) or 27 (Esc)
+inline uint8_t& LastEntryKey() { return guiState().lastEntryKey; }  // 13 (Enter) or 27 (Esc)
 
 void ReadUpperString(int x, int y, int width, std::string& text);
 
@@ -24,7 +26,5 @@ int WordCount(const std::string& text);
 int WordPosition(int n, const std::string& text);
 std::string ExtractWords(int n, int count, const std::string& text);
 std::string IntToText(int16_t value);
-
-void resetTextEntry();
 
 }  // namespace kv

@@ -6,13 +6,6 @@
 
 namespace kv {
 
-namespace {
-
-KeyHook& keyHook = inputState().keyHook;
-IdleHook& idleHook = inputState().idleHook;
-
-}  // namespace
-
 uint8_t translateKey(uint8_t ch, uint8_t scan) {
     if (ch != 0) return ch;
     const int s = scan;
@@ -30,7 +23,7 @@ uint8_t readKey() {
     // Waits for the person, even when work that only peeks calls it.
     const PollScope waiting(PollKind::Wait);
     while (!machine().keyWaiting())
-        if (idleHook) idleHook();
+        if (const IdleHook idle = inputState().idleHook) idle();
     uint8_t code;
     do {
         const BiosKey k = machine().readKey();
@@ -38,7 +31,7 @@ uint8_t readKey() {
     } while (code == 0);
     // A Shift pressed for this key was typing, not a click.
     forgetShiftPresses();
-    if (keyHook) keyHook(code);
+    if (const KeyHook hook = inputState().keyHook) hook(code);
     return code;
 }
 
@@ -48,28 +41,23 @@ bool ctrlDown() { return machine().readShiftFlags() & kCtrl; }
 bool leftShiftDown() { return machine().readShiftFlags() & kLeftShift; }
 bool rightShiftDown() { return machine().readShiftFlags() & kRightShift; }
 
-void setKeyHook(KeyHook hook) { keyHook = hook; }
-void setIdleHook(IdleHook hook) { idleHook = hook; }
+void setKeyHook(KeyHook hook) { inputState().keyHook = hook; }
+void setIdleHook(IdleHook hook) { inputState().idleHook = hook; }
 
 void mainKeyHook(uint8_t& code) {
     switch (code) {
-    case key::Left: pointer.x = static_cast<int16_t>(pointer.x - pointer.keyStep); break;
-    case key::Right: pointer.x = static_cast<int16_t>(pointer.x + pointer.keyStep); break;
-    case key::Up: pointer.y = static_cast<int16_t>(pointer.y - pointer.keyStep); break;
-    case key::Down: pointer.y = static_cast<int16_t>(pointer.y + pointer.keyStep); break;
+    case key::Left: pointer().x = static_cast<int16_t>(pointer().x - pointer().keyStep); break;
+    case key::Right: pointer().x = static_cast<int16_t>(pointer().x + pointer().keyStep); break;
+    case key::Up: pointer().y = static_cast<int16_t>(pointer().y - pointer().keyStep); break;
+    case key::Down: pointer().y = static_cast<int16_t>(pointer().y + pointer().keyStep); break;
     case key::CtrlRight:
-        if (pointer.keyStep < 50) pointer.keyStep = static_cast<int16_t>(pointer.keyStep + 10);
+        if (pointer().keyStep < 50) pointer().keyStep = static_cast<int16_t>(pointer().keyStep + 10);
         break;
     case key::CtrlLeft:
-        if (pointer.keyStep > 10) pointer.keyStep = static_cast<int16_t>(pointer.keyStep - 10);
+        if (pointer().keyStep > 10) pointer().keyStep = static_cast<int16_t>(pointer().keyStep - 10);
         break;
     default: break;
     }
-}
-
-void resetKeyboardModule() {
-    keyHook = nullptr;
-    idleHook = nullptr;
 }
 
 }  // namespace kv

@@ -55,31 +55,31 @@ bool isNarrowGraphicsMode(uint8_t mode) { return mode == 4 || mode == 5 || mode 
 // The screen is graphics by the description made at the last reset and
 // still is now: after a return to text mode nothing may be saved or drawn,
 // or a later restore would put back pixels that were never the screen's.
-bool onGraphicsScreen() { return !pointer.textScreen && machine().video.graphics(); }
+bool onGraphicsScreen() { return !pointer().textScreen && machine().video.graphics(); }
 
 // --- the three image buffers -------------------------------------------------
 
 std::array<void**, 3> buffers() {
-    return {&pointer.backgroundImage, &pointer.maskImage, &pointer.colourImage};
+    return {&pointer().backgroundImage, &pointer().maskImage, &pointer().colourImage};
 }
 
 // The heap's serial numbers of our blocks: a release back to a mark taken
 // before they were obtained frees them behind our back, and their addresses
 // may since belong to someone else's blocks.
-std::array<uint64_t, 3>& serials = inputState().imageSerials;
+std::array<uint64_t, 3>& serials() { return inputState().imageSerials; }
 
 void forgetImages() {
     for (void** b : buffers()) *b = nullptr;
-    serials = {};
-    pointer.imageSize = 0;
+    serials() = {};
+    pointer().imageSize = 0;
 }
 
 // True when the buffers exist and are still ours; forgets them otherwise.
 bool imagesHeld() {
-    if (pointer.imageSize == 0) return false;
+    if (pointer().imageSize == 0) return false;
     const auto b = buffers();
     for (size_t i = 0; i < b.size(); ++i) {
-        if (*b[i] == nullptr || dos::heap().serialOf(*b[i]) != serials[i]) {
+        if (*b[i] == nullptr || dos::heap().serialOf(*b[i]) != serials()[i]) {
             forgetImages();
             return false;
         }
@@ -104,14 +104,14 @@ bool obtainImages() {
             forgetImages();
             return false;
         }
-        serials[i] = dos::heap().serialOf(*b[i]);
+        serials()[i] = dos::heap().serialOf(*b[i]);
     }
-    pointer.imageSize = size;
+    pointer().imageSize = size;
     return true;
 }
 
 void restoreBackground() {
-    g::PutImage(pointer.drawnAtX, pointer.drawnAtY, pointer.backgroundImage, g::CopyPut);
+    g::PutImage(pointer().drawnAtX, pointer().drawnAtY, pointer().backgroundImage, g::CopyPut);
 }
 
 // --- positions ---------------------------------------------------------------
@@ -120,34 +120,34 @@ void restoreBackground() {
 // columns and rows from 1 on the text screens.
 void takeDriverPosition(const mouse::MouseState& s) {
     int x = s.x, y = s.y;
-    const uint8_t mode = pointer.videoMode;
-    if (pointer.textScreen) {
+    const uint8_t mode = pointer().videoMode;
+    if (pointer().textScreen) {
         if (isFortyColumnMode(mode)) x /= 2;
         x = x / kCell + 1;
         y = y / kCell + 1;
     } else if (isNarrowGraphicsMode(mode)) {
         x /= 2;
     }
-    pointer.x = static_cast<int16_t>(x);
-    pointer.y = static_cast<int16_t>(y);
+    pointer().x = static_cast<int16_t>(x);
+    pointer().y = static_cast<int16_t>(y);
 }
 
 void readDriverPosition() { takeDriverPosition(mouse::readState()); }
 
 void describeScreen() {
     const uint8_t mode = machine().video.mode;
-    pointer.videoMode = mode;
-    pointer.textScreen = isTextMode(mode);
-    pointer.textColumns = VideoState::kCols;  // the machine's text screen is always 80 x 25
-    pointer.textRows = VideoState::kRows;
-    pointer.limitX1 = 0;
-    pointer.limitY1 = 0;
-    if (pointer.textScreen) {
-        pointer.limitX2 = static_cast<int16_t>(pointer.textColumns * kCell);
-        pointer.limitY2 = static_cast<int16_t>(pointer.textRows * kCell);
+    pointer().videoMode = mode;
+    pointer().textScreen = isTextMode(mode);
+    pointer().textColumns = VideoState::kCols;  // the machine's text screen is always 80 x 25
+    pointer().textRows = VideoState::kRows;
+    pointer().limitX1 = 0;
+    pointer().limitY1 = 0;
+    if (pointer().textScreen) {
+        pointer().limitX2 = static_cast<int16_t>(pointer().textColumns * kCell);
+        pointer().limitY2 = static_cast<int16_t>(pointer().textRows * kCell);
     } else {
-        pointer.limitX2 = 639;
-        pointer.limitY2 = (mode == 15 || mode == 16) ? 349 : (mode == 17 || mode == 18) ? 479 : 199;
+        pointer().limitX2 = 639;
+        pointer().limitY2 = (mode == 15 || mode == 16) ? 349 : (mode == 17 || mode == 18) ? 479 : 199;
     }
 }
 
@@ -167,7 +167,7 @@ void paintMask(const std::array<uint16_t, kSide>& rows, bool outside, uint16_t o
 // screen, and draws the pointer with them. False when no buffers could be had.
 bool rebuildImages(int x1, int y1, int x2, int y2) {
     const int maxX = g::GetMaxX(), maxY = g::GetMaxY();
-    if (x1 > 0 && y1 > 0 && x2 < maxX && y2 < maxY) pointer.imagesStale = false;  // whole: reusable
+    if (x1 > 0 && y1 > 0 && x2 < maxX && y2 < maxY) pointer().imagesStale = false;  // whole: reusable
     if (!imagesHeld() && !obtainImages()) return false;
 
     const int cx1 = std::clamp(x1, 0, maxX), cy1 = std::clamp(y1, 0, maxY);
@@ -176,66 +176,66 @@ bool rebuildImages(int x1, int y1, int x2, int y2) {
     const auto ix2 = static_cast<int16_t>(cx2), iy2 = static_cast<int16_t>(cy2);
     const PointerShape& shape = currentShape();
 
-    g::GetImage(ix1, iy1, ix2, iy2, pointer.backgroundImage);
+    g::GetImage(ix1, iy1, ix2, iy2, pointer().backgroundImage);
     paintMask(shape.screenMask, true, g::GetMaxColor(), x1, y1, cx1, cy1, cx2, cy2);
-    g::GetImage(ix1, iy1, ix2, iy2, pointer.maskImage);
+    g::GetImage(ix1, iy1, ix2, iy2, pointer().maskImage);
     paintMask(shape.pointerMask, false, kAllBits, x1, y1, cx1, cy1, cx2, cy2);
-    g::GetImage(ix1, iy1, ix2, iy2, pointer.colourImage);
+    g::GetImage(ix1, iy1, ix2, iy2, pointer().colourImage);
 
-    g::PutImage(ix1, iy1, pointer.backgroundImage, g::CopyPut);
-    g::PutImage(ix1, iy1, pointer.maskImage, g::AndPut);
-    g::PutImage(ix1, iy1, pointer.colourImage, g::OrPut);
-    pointer.drawnAtX = ix1;
-    pointer.drawnAtY = iy1;
+    g::PutImage(ix1, iy1, pointer().backgroundImage, g::CopyPut);
+    g::PutImage(ix1, iy1, pointer().maskImage, g::AndPut);
+    g::PutImage(ix1, iy1, pointer().colourImage, g::OrPut);
+    pointer().drawnAtX = ix1;
+    pointer().drawnAtY = iy1;
     return true;
 }
 
 void drawPointer() {
-    if (pointer.drawn && imagesHeld()) restoreBackground();
-    pointer.drawn = false;
+    if (pointer().drawn && imagesHeld()) restoreBackground();
+    pointer().drawn = false;
 
     const PointerShape& shape = currentShape();
-    const int x1 = pointer.x - shape.hotX, y1 = pointer.y - shape.hotY;
+    const int x1 = pointer().x - shape.hotX, y1 = pointer().y - shape.hotY;
     const int x2 = x1 + kSide - 1, y2 = y1 + kSide - 1;
-    if (x1 < 0 || y1 < 0 || x2 > g::GetMaxX() || y2 > g::GetMaxY()) pointer.imagesStale = true;
+    if (x1 < 0 || y1 < 0 || x2 > g::GetMaxX() || y2 > g::GetMaxY()) pointer().imagesStale = true;
 
-    if (!imagesHeld() || pointer.imagesStale) {
+    if (!imagesHeld() || pointer().imagesStale) {
         if (!rebuildImages(x1, y1, x2, y2)) return;
     } else {
         const auto ix1 = static_cast<int16_t>(x1), iy1 = static_cast<int16_t>(y1);
-        g::GetImage(ix1, iy1, static_cast<int16_t>(x2), static_cast<int16_t>(y2), pointer.backgroundImage);
-        g::PutImage(ix1, iy1, pointer.maskImage, g::AndPut);
-        g::PutImage(ix1, iy1, pointer.colourImage, g::OrPut);
-        pointer.drawnAtX = ix1;
-        pointer.drawnAtY = iy1;
+        g::GetImage(ix1, iy1, static_cast<int16_t>(x2), static_cast<int16_t>(y2), pointer().backgroundImage);
+        g::PutImage(ix1, iy1, pointer().maskImage, g::AndPut);
+        g::PutImage(ix1, iy1, pointer().colourImage, g::OrPut);
+        pointer().drawnAtX = ix1;
+        pointer().drawnAtY = iy1;
     }
-    pointer.drawn = true;
+    pointer().drawn = true;
 }
 
 }  // namespace
 
 void resetPointer() {
-    const bool wasDrawn = pointer.drawn;
-    pointer.hideLevel = -1;
-    pointer.shape = 1;
-    pointer.drawn = false;
-    pointer.imagesStale = false;
-    pointer.buttons = 0;
-    pointer.x = pointer.y = pointer.previousX = pointer.previousY = 0;
+    const bool wasDrawn = pointer().drawn;
+    pointer().hideLevel = -1;
+    pointer().shape = 1;
+    pointer().drawn = false;
+    pointer().imagesStale = false;
+    pointer().buttons = 0;
+    pointer().x = pointer().y = pointer().previousX = pointer().previousY = 0;
 
     describeScreen();
 
     forgetShiftPresses();
     inputState().shiftButtonsReported = 0;
     inputState().shiftHeldUntil = {};
-    pointer.mousePresent = false;
-    if (mouse::vectorSet()) pointer.mousePresent = mouse::reset().present;
+    pointer().mousePresent = false;
+    if (mouse::vectorSet()) pointer().mousePresent = mouse::reset().present;
 
-    if (pointer.mousePresent) {
+    if (pointer().mousePresent) {
         readDriverPosition();
     } else {
-        pointer.x = static_cast<int16_t>(g::GetMaxX() / 2);
-        pointer.y = static_cast<int16_t>(g::GetMaxY() / 2);
+        pointer().x = static_cast<int16_t>(g::GetMaxX() / 2);
+        pointer().y = static_cast<int16_t>(g::GetMaxY() / 2);
     }
 
     // Only an image that is on this screen now is put back: after a mode
@@ -243,27 +243,27 @@ void resetPointer() {
     if (wasDrawn && onGraphicsScreen() && imagesHeld()) restoreBackground();
     releaseImages();
 
-    pointer.previousX = pointer.x;
-    pointer.previousY = pointer.y;
+    pointer().previousX = pointer().x;
+    pointer().previousY = pointer().y;
 }
 
 void showPointer() {
-    if (pointer.hideLevel < 0) ++pointer.hideLevel;
-    if (!pointer.programDrawn && pointer.mousePresent) {
+    if (pointer().hideLevel < 0) ++pointer().hideLevel;
+    if (!pointer().programDrawn && pointer().mousePresent) {
         mouse::showCursor();
-        pointer.drawn = true;
+        pointer().drawn = true;
         return;
     }
-    if (pointer.mousePresent) readDriverPosition();
+    if (pointer().mousePresent) readDriverPosition();
     // Drawn even while the level is still below 0: a show always shows.
     if (onGraphicsScreen()) drawPointer();
 }
 
 void hidePointer() {
-    const bool wasDrawn = pointer.drawn;
-    --pointer.hideLevel;
-    pointer.drawn = false;
-    if (!pointer.programDrawn && pointer.mousePresent) {
+    const bool wasDrawn = pointer().drawn;
+    --pointer().hideLevel;
+    pointer().drawn = false;
+    if (!pointer().programDrawn && pointer().mousePresent) {
         mouse::hideCursor();
         return;
     }
@@ -331,58 +331,55 @@ void forgetShiftPresses() {
 }
 
 void pollPointer() {
-    if (pointer.mousePresent) {
-        pointer.previousX = pointer.x;
-        pointer.previousY = pointer.y;
+    if (pointer().mousePresent) {
+        pointer().previousX = pointer().x;
+        pointer().previousY = pointer().y;
         const mouse::MouseState s = mouse::readState();
         takeDriverPosition(s);
-        pointer.buttons = s.buttons;
+        pointer().buttons = s.buttons;
     } else {
         const uint16_t shift = shiftButtons();
-        pointer.buttons = 0;
-        if (shift & 1) pointer.buttons = 1;
-        if (shift & 2) pointer.buttons = 2;  // right wins when both are down
+        pointer().buttons = 0;
+        if (shift & 1) pointer().buttons = 1;
+        if (shift & 2) pointer().buttons = 2;  // right wins when both are down
     }
-    const bool moved = pointer.x != pointer.previousX || pointer.y != pointer.previousY;
-    if (pointer.programDrawn && moved && pointer.hideLevel >= 0) {
-        if (!pointer.mousePresent) {
-            pointer.previousX = pointer.x;
-            pointer.previousY = pointer.y;
+    const bool moved = pointer().x != pointer().previousX || pointer().y != pointer().previousY;
+    if (pointer().programDrawn && moved && pointer().hideLevel >= 0) {
+        if (!pointer().mousePresent) {
+            pointer().previousX = pointer().x;
+            pointer().previousY = pointer().y;
         }
         showPointer();
     }
 }
 
 void setPointerLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    pointer.limitX1 = x1;
-    pointer.limitY1 = y1;
-    pointer.limitX2 = x2;
-    pointer.limitY2 = y2;
-    if (pointer.mousePresent) {
+    pointer().limitX1 = x1;
+    pointer().limitY1 = y1;
+    pointer().limitX2 = x2;
+    pointer().limitY2 = y2;
+    if (pointer().mousePresent) {
         mouse::setHorizontalRange(x1, x2);
         mouse::setVerticalRange(y1, y2);
     }
 }
 
-int16_t readWheel() { return pointer.mousePresent ? mouse::readWheel() : int16_t{0}; }
+int16_t readWheel() { return pointer().mousePresent ? mouse::readWheel() : int16_t{0}; }
 
 void movePointer(int16_t x, int16_t y) {
-    if (pointer.mousePresent) {
-        const bool narrow = !pointer.textScreen && isNarrowGraphicsMode(pointer.videoMode);
+    if (pointer().mousePresent) {
+        const bool narrow = !pointer().textScreen && isNarrowGraphicsMode(pointer().videoMode);
         mouse::setPosition(static_cast<int16_t>(narrow ? x * 2 : x), y);
         readDriverPosition();
     } else {
-        pointer.x = x;
-        pointer.y = y;
+        pointer().x = x;
+        pointer().y = y;
     }
-    pointer.previousX = pointer.x;
-    pointer.previousY = pointer.y;
-    if (pointer.programDrawn && pointer.hideLevel >= 0) showPointer();
+    pointer().previousX = pointer().x;
+    pointer().previousY = pointer().y;
+    if (pointer().programDrawn && pointer().hideLevel >= 0) showPointer();
 }
 
-void resetPointerModule() {
-    releaseImages();
-    pointer = PointerState{};
-}
+void releasePointerImages() { releaseImages(); }
 
 }  // namespace kv

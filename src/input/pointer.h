@@ -8,51 +8,11 @@
 #include <array>
 #include <cstdint>
 
+#include "input/program_parts.h"
+
 namespace kv {
 
-struct PointerState {
-    int16_t x = 0, y = 0;
-    int16_t previousX = 0, previousY = 0;
-    uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
-    bool mousePresent = false;
-    int16_t limitX1 = 0, limitY1 = 0, limitX2 = 639, limitY2 = 199;
-    int16_t hideLevel = -1;  // 0 = shown
-    bool drawn = false;
-    bool imagesStale = false;
-    bool programDrawn = false;
-    uint8_t shape = 1;
-    int16_t drawnAtX = 0, drawnAtY = 0;
-    uint16_t imageSize = 0;      // 0 = buffers not obtained yet
-    void* backgroundImage = nullptr;
-    void* maskImage = nullptr;
-    void* colourImage = nullptr;
-    int16_t keyStep = 0;
-    bool textScreen = true;      // the screen description: text or graphics
-    int16_t textColumns = 80, textRows = 25;
-    uint8_t videoMode = 3;       // the video mode the description was made for
-};
-
-using KeyHook = void (*)(uint8_t& code);
-using IdleHook = void (*)();
-
-// The input service's state: the pointer, the heap serials of its images,
-// and the hooks (nullptr: none). The program has one record (inputState());
-// a fresh one is the state the program starts in, `pointer` a face onto it.
-struct InputState {
-    PointerState pointer;
-    std::array<uint64_t, 3> imageSerials{};
-    KeyHook keyHook = nullptr;
-    IdleHook idleHook = nullptr;
-    // The Shift keys as buttons without a mouse: the presses counted but
-    // not yet reported (left, right), and the buttons the last poll reported.
-    std::array<uint16_t, 2> shiftPressesPending{};
-    // Until when (machine ms) the state a tap gave is held; 0: not held.
-    std::array<uint64_t, 2> shiftHeldUntil{};
-    uint16_t shiftButtonsReported = 0;
-};
-InputState& inputState();
-
-inline PointerState& pointer = inputState().pointer;
+inline PointerState& pointer() { return inputState().pointer; }
 
 // Key codes: a plain key is its character, an extended key its scan code + 128.
 namespace key {
@@ -92,9 +52,8 @@ uint8_t translateKey(uint8_t ch, uint8_t scan);
 // Ctrl-Right change keyStep.
 void mainKeyHook(uint8_t& code);
 
-// Back to the program-start state: the pointer module frees its images,
-// the keyboard module restores the default hooks.
-void resetPointerModule();
-void resetKeyboardModule();
+// The pointer's images back to the heap (they are obtained when it is first
+// drawn); the pointer is drawn again as soon as it is shown.
+void releasePointerImages();
 
 }  // namespace kv

@@ -7,8 +7,6 @@
 
 namespace kv {
 
-BigNote BigNoteBuffer{};
-
 BigNote readBigNote(const MapData& doc, uint16_t k) {
     BigNote note{};
     if (!doc.bigNotesAvailable) return note;
@@ -29,11 +27,6 @@ BigNote readBigNote(const MapData& doc, uint16_t k) {
     return note;
 }
 
-void readBigNote(uint16_t k) { BigNoteBuffer = readBigNote(map, k); }
-
-void resetBigNotes() {
-    BigNoteBuffer.fill(PString<60>{});
-    map.bigNotesAvailable = true;
-}
+void readBigNote(uint16_t k) { BigNoteBuffer() = readBigNote(map(), k); }
 
 }  // namespace kv

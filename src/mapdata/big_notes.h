@@ -14,19 +14,12 @@ namespace kv {
 // 60 characters.
 inline constexpr uint32_t kBigNoteRecordBytes = 6 * 61;
 
-// Lines 1 to 6 of a big note (element 0 is unused, so that note[1] is
-// line 1). Line 1 empty means no text.
-using BigNote = std::array<PString<60>, 7>;
-
 // Big note k (1 to doc.bigNoteCount) of doc.mapName + ".kon". Anything that
 // cannot be read stays empty; nothing is shown.
 BigNote readBigNote(const MapData& doc, uint16_t k);
 
 // The big note the program read last, and the reading of one into it.
-extern BigNote BigNoteBuffer;
+inline BigNote& BigNoteBuffer() { return documentState().bigNoteBuffer; }
 void readBigNote(uint16_t k);
-
-// Program start: the buffer empty, big notes available.
-void resetBigNotes();
 
 }  // namespace kv

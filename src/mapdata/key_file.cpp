@@ -11,9 +11,6 @@
 
 namespace kv {
 
-bool libraryLoadFailed = false;
-bool keyLoadedForeground = false;
-bool keyLoadedFill = false;
 
 namespace {
 
@@ -37,8 +34,8 @@ void loadNamedLibrary(MapData& doc, const std::string& name, Search search, void
                       std::string& libraryName, bool& keyLoaded) {
     keyLoaded = false;
     search(name);
-    if (libraryLoadFailed) {
-        libraryLoadFailed = false;
+    if (libraryLoadFailed()) {
+        libraryLoadFailed() = false;
         builtIn(doc);
     } else {
         libraryName = name;
@@ -66,7 +63,7 @@ std::string searchStem(const std::string& path) { return path.substr(0, path.fin
 
 bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& progress) {
     const std::string fileName = UpperCaseText(name).find(".KOK") == std::string::npos ? name + ".kok" : name;
-    libraryLoadFailed = false;
+    libraryLoadFailed() = false;
     progress.started("Loading key data");
 
     dos::ByteFile file;
@@ -75,7 +72,7 @@ bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
     TileKey key;
     uint32_t got = 0;
     if (file.open(fileName) != dos::kOk || file.read(&key, sizeof key, &got) != dos::kOk || got != sizeof key) {
-        libraryLoadFailed = true;
+        libraryLoadFailed() = true;
     } else {
         // A name's length byte is kept within its 15 places, as the map
         // loader keeps those of the map's own key.
@@ -87,16 +84,16 @@ bool loadKeyFile(MapData& doc, const std::string& name, const ReadProgress& prog
         if (readLibraryName(file, library))
             loadNamedLibrary(
                 doc, library, [&](const std::string& n) { loadForegroundSearching(doc, n, progress); },
-                installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground);
+                installBuiltInSymbols, doc.foregroundLibraryName, keyLoadedForeground());
         if (readLibraryName(file, library))
             loadNamedLibrary(
                 doc, library, [&](const std::string& n) { loadFillSearching(doc, n, progress); },
-                installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill);
+                installBuiltInFillPatterns, doc.fillLibraryName, keyLoadedFill());
     }
     file.close();
-    if (!libraryLoadFailed) doc.keyFileName = fileName;
+    if (!libraryLoadFailed()) doc.keyFileName = fileName;
     progress.finished();
-    return !libraryLoadFailed;
+    return !libraryLoadFailed();
 }
 
 std::array<std::string, 7> keySearchNames(const MapData& doc, const std::string& name) {
@@ -113,10 +110,5 @@ bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgr
     return false;
 }
 
-void resetKeyFile() {
-    libraryLoadFailed = false;
-    keyLoadedForeground = false;
-    keyLoadedFill = false;
-}
 
 }  // namespace kv

@@ -19,11 +19,11 @@ namespace kv {
 
 // Set by a key file or library loader that could not load its file; each
 // load clears it first. Every loader also gives back whether it loaded.
-extern bool libraryLoadFailed;
+inline bool& libraryLoadFailed() { return documentState().libraryLoadFailed; }
 // Set by loadKeyFile when the key file named a foreground (fill) library
 // that loaded; the map loader clears both at the start of every load.
-extern bool keyLoadedForeground;
-extern bool keyLoadedFill;
+inline bool& keyLoadedForeground() { return documentState().keyLoadedForeground; }
+inline bool& keyLoadedFill() { return documentState().keyLoadedFill; }
 
 inline constexpr uint32_t kKeyBytes = 2020;
 inline constexpr uint32_t kKeyFileBytes = kKeyBytes + 2 * 256;
@@ -52,8 +52,5 @@ bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgr
 std::string searchDir(const std::string& path);
 std::string searchBase(const std::string& path);
 std::string searchStem(const std::string& path);
-
-// Back to the program-start state: all three flags clear.
-void resetKeyFile();
 
 }  // namespace kv

@@ -8,8 +8,6 @@
 
 namespace kv {
 
-ForegroundTable ForegroundSet;
-std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
 
 namespace {
 
@@ -34,14 +32,14 @@ bool readImage(const std::string& fileName, void* table, uint32_t size) {
 bool loadLibrary(const std::string& name, const char* ext, const char* message, void* table, uint32_t size,
                  std::string& libraryName, const ReadProgress& progress) {
     const std::string fileName = libraryFileName(name, ext);
-    libraryLoadFailed = false;
+    libraryLoadFailed() = false;
     progress.started(message);
     if (readImage(fileName, table, size))
         libraryName = fileName;
     else
-        libraryLoadFailed = true;
+        libraryLoadFailed() = true;
     progress.finished();
-    return !libraryLoadFailed;
+    return !libraryLoadFailed();
 }
 
 bool loadSearching(MapData& doc, const std::string& name, const std::string& ext,
@@ -50,7 +48,7 @@ bool loadSearching(MapData& doc, const std::string& name, const std::string& ext
     for (const std::string& candidate : librarySearchNames(doc, name, ext))
         if (load(doc, candidate, progress)) return true;
     builtIn(doc);
-    libraryLoadFailed = true;
+    libraryLoadFailed() = true;
     return false;
 }
 
@@ -101,15 +99,15 @@ void installBuiltInSymbols(MapData& doc) {
 }
 
 void setBuiltInForegroundNames() {
-    foregroundNames = {};
+    foregroundNames() = {};
     const auto& names = builtInSymbolNames();
-    for (int n = 1; n <= kBuiltInSymbols; ++n) foregroundNames[static_cast<size_t>(n)].set(names[static_cast<size_t>(n - 1)]);
+    for (int n = 1; n <= kBuiltInSymbols; ++n) foregroundNames()[static_cast<size_t>(n)].set(names[static_cast<size_t>(n - 1)]);
 }
 
-void resetLibraries() {
+void clearLibraries() {
     installBuiltInFillPatterns();
-    ForegroundSet = ForegroundTable{};
-    foregroundNames = {};
+    ForegroundSet() = ForegroundTable{};
+    foregroundNames() = {};
 }
 
 }  // namespace kv

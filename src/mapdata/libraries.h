@@ -15,52 +15,14 @@
 
 #include "gui/graphics_startup.h"
 #include "mapdata/map_data.h"
+#include "mapdata/symbol_table.h"
 #include "mapdata/read_progress.h"
 
 namespace kv {
 
 // --- the symbol table ----------------------------------------------------
-
-// What the high four bits of a slot's first byte say it draws.
-enum SymbolKind : uint8_t { EmptySlot = 0, LineSlot = 1, CircleSlot = 2, RectangleSlot = 3, FloodFillSlot = 4 };
-
-// One drawing primitive on the symbol's 0..54 design grid (centre 27).
-//   line, rectangle: (x1, y1) to (x2, y2)
-//   circle:          centre (x1, y1), radius x2, y2 = 0
-//   flood fill:      seed (x1, y1), border colour x2, y2 = 0
-struct SymbolSlot {
-    uint8_t kindAndColour = 0;  // kind << 4 | colour; 0 = empty, skipped
-    uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-
-    uint8_t kind() const { return kindAndColour >> 4; }
-    uint8_t colour() const { return kindAndColour & 0x0F; }
-};
-static_assert(sizeof(SymbolSlot) == 5);
-
-inline constexpr int kSlotsPerSymbol = 30;
-inline constexpr int kSymbolCount = 81;      // numbers 1..81 are in the table
-inline constexpr int kLastDrawnSymbol = 80;  // 81 is never placed or drawn
-inline constexpr int kBuiltInSymbols = 40;
-
-struct ForegroundSymbol {
-    std::array<SymbolSlot, kSlotsPerSymbol> slots{};
-    SymbolSlot& slot(int n) { return slots[static_cast<size_t>(n - 1)]; }  // 1..30
-    const SymbolSlot& slot(int n) const { return slots[static_cast<size_t>(n - 1)]; }
-};
-
-// Symbols by their numbers 1..81, laid out exactly as the library file.
-struct ForegroundTable {
-    std::array<ForegroundSymbol, kSymbolCount> symbols{};
-    ForegroundSymbol& symbol(int n) { return symbols[static_cast<size_t>(n - 1)]; }
-    const ForegroundSymbol& symbol(int n) const { return symbols[static_cast<size_t>(n - 1)]; }
-};
-static_assert(sizeof(ForegroundTable) == 12150);
-
-extern ForegroundTable ForegroundSet;
-
-// The foreground names by symbol number 1..80 (entry 0 unused). They are not
-// part of the library file: symbols 1..40 carry built-in names, the rest none.
-extern std::array<PString<20>, kLastDrawnSymbol + 1> foregroundNames;
+// Its types are in symbol_table.h; the program's table is ForegroundSet()
+// and its names foregroundNames() (document_parts.h).
 
 // --- file layouts -------------------------------------------------------------
 
@@ -95,10 +57,10 @@ bool loadForegroundSearching(MapData& doc, const std::string& name, const ReadPr
 
 // All 37 patterns zero, then patterns 12..24 given their built-in rows.
 void installBuiltInFillPatterns(MapData& doc);
-inline void installBuiltInFillPatterns() { installBuiltInFillPatterns(map); }
+inline void installBuiltInFillPatterns() { installBuiltInFillPatterns(map()); }
 // The whole table zero, then symbols 1..40 drawn; 41..81 stay empty.
 void installBuiltInSymbols(MapData& doc);
-inline void installBuiltInSymbols() { installBuiltInSymbols(map); }
+inline void installBuiltInSymbols() { installBuiltInSymbols(map()); }
 // Clears the 80 foreground names and sets the 40 built-in ones.
 void setBuiltInForegroundNames();
 
@@ -107,8 +69,8 @@ const std::array<ForegroundSymbol, kBuiltInSymbols>& builtInSymbols();
 const std::array<const char*, kBuiltInSymbols>& builtInSymbolNames();
 const std::array<graph::FillPatternType, 13>& builtInFillPatterns();  // patterns 12..24
 
-// Back to the program-start state: the built-in fill patterns, the symbol
-// table all zero, no foreground names.
-void resetLibraries();
+// The built-in fill patterns, the symbol table all zero, no foreground
+// names: the libraries as they are before any is loaded.
+void clearLibraries();
 
 }  // namespace kv

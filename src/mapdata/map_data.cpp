@@ -7,20 +7,15 @@
 
 namespace kv {
 
-MapData map;
-
 namespace {
 
-// The blocks resetMap obtained, with the heap's serial numbers, so that a
-// block is given back only while the heap still holds it as ours.
-struct OwnedBlock {
-    void* block = nullptr;
-    uint64_t serial = 0;
-};
-OwnedBlock owned[10];
+using OwnedBlock = DocumentState::OwnedBlock;
 
-void giveBackBlocks() {
-    for (OwnedBlock& b : owned) {
+}  // namespace
+
+void giveBackMapBlocks() {
+    MapData& map = kv::map();
+    for (OwnedBlock& b : documentState().mapBlocks) {
         if (b.block && dos::heap().serialOf(b.block) == b.serial) dos::heap().freeMem(b.block);
         b = OwnedBlock{};
     }
@@ -29,6 +24,8 @@ void giveBackBlocks() {
     map.linkNames = nullptr;
     map.notes = nullptr;
 }
+
+namespace {
 
 // One zeroed block of `count` elements plus the unused element 0.
 template <typename T>
@@ -45,7 +42,9 @@ bool obtain(T*& to, uint32_t count, OwnedBlock& record) {
 }  // namespace
 
 bool resetMap() {
-    giveBackBlocks();
+    giveBackMapBlocks();
+    MapData& map = kv::map();
+    std::array<OwnedBlock, 10>& owned = documentState().mapBlocks;
     const uint32_t locations = map.maxLocations;
     const bool ok = obtain(map.tile, locations, owned[0]) && obtain(map.foreground, locations, owned[1]) &&
                     obtain(map.modifier, locations, owned[2]) && obtain(map.roads, locations, owned[3]) &&
@@ -53,13 +52,14 @@ bool resetMap() {
                     obtain(map.linkRef, locations, owned[6]) && obtain(map.noteRef, locations, owned[7]) &&
                     obtain(map.notes, map.maxNoteEntries, owned[8]) &&
                     obtain(map.linkNames, map.maxLinkEntries, owned[9]);
-    if (!ok) giveBackBlocks();
+    if (!ok) giveBackMapBlocks();
     clearMap();
     setBuiltInForegroundNames();
     return ok;
 }
 
 void clearMap() {
+    MapData& map = kv::map();
     map.width = map.height = 0;
     map.noteCount = 0;
     map.linkCount = 0;
@@ -71,11 +71,6 @@ void clearMap() {
     map.leftTile = 1;
     map.rightTile = 2;
     map.gridKind = 1;
-}
-
-void resetMapModule() {
-    giveBackBlocks();
-    map = MapData{};
 }
 
 }  // namespace kv

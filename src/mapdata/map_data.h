@@ -11,8 +11,11 @@
 
 namespace kv {
 
-struct ForegroundTable;                // libraries.h
-extern ForegroundTable ForegroundSet;  // the program's symbol table
+// The program's symbol table (document_parts.h), which a map draws with
+// unless told otherwise.
+struct ForegroundTable;
+inline ForegroundTable& ForegroundSet();
+
 using FillPattern = graph::FillPatternType;
 
 // A length-limited string as the files store it: a length byte and N places.
@@ -94,8 +97,8 @@ struct MapData {
     // libraries are read into: the symbol table, and the fill patterns by
     // fill number (entries 12..48 used); unless told otherwise, the
     // program's tables.
-    ForegroundTable* symbols = &ForegroundSet;
-    FillPattern* fills = FillPatternSet.data();
+    ForegroundTable* symbols = &ForegroundSet();
+    FillPattern* fills = FillPatternSet().data();
 
     // Fixed at start-up and never changed; the layers and tables hold one
     // element more than these, for the unused element 0.
@@ -114,11 +117,8 @@ struct MapData {
     }
 };
 
-extern MapData map;
-
 // The element of every layer that holds column x, row y (both from 1).
 inline int32_t locationIndex(const MapData& doc, int32_t x, int32_t y) { return (y - 1) * int32_t{doc.width} + x; }
-inline int32_t locationIndex(int32_t x, int32_t y) { return locationIndex(map, x, y); }
 
 // Obtains the eight layers and the note and link tables from the DOS heap
 // for the capacities in `map` (giving back any it obtained before) and sets
@@ -127,8 +127,11 @@ inline int32_t locationIndex(int32_t x, int32_t y) { return locationIndex(map, x
 bool resetMap();
 // The empty-map state alone: no map loaded, default names, no counts.
 void clearMap();
-// Back to the program-start state: the blocks go back to the heap (when it
-// still holds them) and every field takes its first value.
-void resetMapModule();
+// The map's blocks back to the heap (when it still holds them as ours).
+void giveBackMapBlocks();
 
 }  // namespace kv
+
+// The program's map, map(), is in the program object; its faces come with
+// this header.
+#include "mapdata/document_parts.h"

@@ -248,13 +248,13 @@ void checkReferences(MapData& m, uint32_t n) {
 // False when the map names a key file and none loads.
 bool loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
     const bool keyLoaded = m.keyFileName == "DEFAULT" || loadKeyFileSearching(m, m.keyFileName, progress);
-    if (!keyLoadedForeground) {
+    if (!keyLoadedForeground()) {
         if (m.foregroundLibraryName != "DEFAULT")
             loadForegroundSearching(m, m.foregroundLibraryName, progress);
         else
             installBuiltInSymbols(m);
     }
-    if (!keyLoadedFill) {
+    if (!keyLoadedFill()) {
         if (m.fillLibraryName != "DEFAULT")
             loadFillSearching(m, m.fillLibraryName, progress);
         else
@@ -267,8 +267,8 @@ bool loadKeyAndLibraries(MapData& m, const ReadProgress& progress) {
 
 MapReadResult readMap(MapData& m, const std::string& name, bool reportOversize, const ReadProgress& progress) {
     const std::string fileName = name.substr(0, 255);
-    keyLoadedForeground = false;
-    keyLoadedFill = false;
+    keyLoadedForeground() = false;
+    keyLoadedFill() = false;
     m.changed = false;
     Reading r{m, {}};
 

@@ -14,28 +14,13 @@
 
 namespace kv {
 
-PickSortKey PickFileSort = PickSortKey::Name;
-
 namespace {
 
 using picker::FileEntry;
 using picker::FileList;
 using picker::ListWindow;
 
-struct Colours {
-    uint8_t frame;      // frame, header and help texts
-    uint8_t key;        // key names, titles on frames
-    uint8_t list;       // the list area and file entries
-    uint8_t directory;  // directory entries
-    uint8_t highlight;  // the highlight bar
-};
-constexpr Colours kColourScreen{crt::attr(crt::LightGray, crt::Blue), crt::attr(crt::Yellow, crt::Blue),
-                                crt::attr(crt::White, crt::Black), crt::attr(crt::Yellow, crt::Black),
-                                crt::attr(crt::Black, crt::Cyan)};
-constexpr Colours kMonoScreen{crt::attr(crt::White, crt::Black), crt::attr(crt::White, crt::Black),
-                              crt::attr(crt::White, crt::Black), crt::attr(crt::LightGray, crt::Black),
-                              crt::attr(crt::Black, crt::LightGray)};
-Colours colours = kColourScreen;
+const PickerColours& colours() { return pickerState().colours; }
 
 constexpr size_t kMaxMask = 80;
 constexpr size_t kMaxWildcard = 12;  // after the last backslash of a mask
@@ -173,36 +158,36 @@ private:
     int cellWidth() const { return detailed() ? right_ - left_ - 1 : kNameCell; }
 
     void drawBox() {
-        crt::clearRect(left_, top_, right_, divider_ - 1, colours.frame);
-        crt::clearRect(left_, divider_, right_, bottom_, colours.list);
-        crt::drawFrame(left_, top_, right_, bottom_, colours.frame, crt::BoxStyle::Single);
-        crt::fillRect(left_ + 1, divider_, right_ - 1, divider_, 196, colours.frame);
-        crt::writeAt(left_, divider_, colours.frame, "\xC3");
-        crt::writeAt(right_, divider_, colours.frame, "\xB4");
+        crt::clearRect(left_, top_, right_, divider_ - 1, colours().frame);
+        crt::clearRect(left_, divider_, right_, bottom_, colours().list);
+        crt::drawFrame(left_, top_, right_, bottom_, colours().frame, crt::BoxStyle::Single);
+        crt::fillRect(left_ + 1, divider_, right_ - 1, divider_, 196, colours().frame);
+        crt::writeAt(left_, divider_, colours().frame, "\xC3");
+        crt::writeAt(right_, divider_, colours().frame, "\xB4");
         drawHeader();
     }
 
     void drawHeader() {
         if (divider_ - top_ < 4) return;
         const int row = top_ + 1;
-        crt::clearRect(left_ + 1, row, right_ - 1, row + 2, colours.frame);
-        crt::writeAt(left_ + 2, row, colours.key, "F1");
-        crt::writeAt(left_ + 5, row, colours.frame, "Help");
+        crt::clearRect(left_ + 1, row, right_ - 1, row + 2, colours().frame);
+        crt::writeAt(left_ + 2, row, colours().key, "F1");
+        crt::writeAt(left_ + 5, row, colours().frame, "Help");
         const int middle = left_ + (right_ - left_) / 2 - 7;
-        crt::writeAt(middle, row, colours.key, "\x11\xD9");
-        crt::writeAt(middle + 3, row, colours.frame, "Select");
-        crt::writeAt(right_ - 13, row, colours.key, "Space");
-        crt::writeAt(right_ - 7, row, colours.frame, "Toggle");
+        crt::writeAt(middle, row, colours().key, "\x11\xD9");
+        crt::writeAt(middle + 3, row, colours().frame, "Select");
+        crt::writeAt(right_ - 13, row, colours().key, "Space");
+        crt::writeAt(right_ - 7, row, colours().frame, "Toggle");
 
         std::string path = dir_ + wildcard_;
         const size_t room = static_cast<size_t>(right_ - left_ - 2);
         if (path.size() > room) path = "\x11" + path.substr(path.size() - (room - 2));
-        crt::writeAt(left_ + 2, row + 1, colours.frame, path);
+        crt::writeAt(left_ + 2, row + 1, colours().frame, path);
 
-        crt::writeAt(left_ + 2, row + 2, colours.frame, "Matching files: ");
-        crt::writeAt(left_ + 18, row + 2, colours.frame, std::to_string(list_.count() - directories_));
+        crt::writeAt(left_ + 2, row + 2, colours().frame, "Matching files: ");
+        crt::writeAt(left_ + 18, row + 2, colours().frame, std::to_string(list_.count() - directories_));
         const std::string total = "Total bytes: " + std::to_string(totalBytes_);
-        crt::writeAt(right_ - 1 - static_cast<int>(total.size()), row + 2, colours.frame, total);
+        crt::writeAt(right_ - 1 - static_cast<int>(total.size()), row + 2, colours().frame, total);
     }
 
     void showNotice(const char* text, uint8_t attribute) { crt::writeAt(left_ + 2, divider_ + 1, attribute, text); }
@@ -221,7 +206,7 @@ private:
         const FileEntry& e = entryAt(index);
         std::string text = " " + picker::entryText(e, detailed()) + " ";
         text.resize(static_cast<size_t>(cellWidth()), ' ');
-        const uint8_t attribute = highlighted ? colours.highlight : e.isDirectory() ? colours.directory : colours.list;
+        const uint8_t attribute = highlighted ? colours().highlight : e.isDirectory() ? colours().directory : colours().list;
         int col, row;
         cellPlace(index, col, row);
         crt::writeAt(col, row, attribute, text);
@@ -233,7 +218,7 @@ private:
         for (int index = window_.last + 1; index < window_.first + window_.page(); ++index) {
             int col, row;
             cellPlace(index, col, row);
-            crt::clearRect(col, row, col + cellWidth() - 1, row, colours.list);
+            crt::clearRect(col, row, col + cellWidth() - 1, row, colours().list);
         }
         for (int index = window_.first; index <= window_.last; ++index)
             if (index != window_.current) drawEntry(index, false);
@@ -250,17 +235,17 @@ private:
             outOfMemory_ = true;
             return;
         }
-        showNotice("Reading files", blinking(colours.list));
+        showNotice("Reading files", blinking(colours().list));
         if (readMatching(dir_ + "*.*", dos::kDirectory, true))
             readMatching(dir_ + wildcard_, dos::kReadOnly | dos::kArchive, false);
         drawHeader();
-        if (PickFileSort != PickSortKey::Dos) list_.sort(PickFileSort);
+        if (PickFileSort() != PickSortKey::Dos) list_.sort(PickFileSort());
         window_.count = list_.count();
         if (window_.count > 0) {
             window_.top();
             showList();
         } else {
-            showNotice("No files ... ", colours.list);
+            showNotice("No files ... ", colours().list);
         }
     }
 
@@ -363,10 +348,10 @@ private:
     }
 
     void sortBy(PickSortKey key) {
-        if (key == PickFileSort) return;
-        PickFileSort = key;
-        crt::clearRect(left_ + 1, divider_ + 1, right_ - 1, bottom_ - 1, colours.list);
-        showNotice("Sorting files", blinking(colours.list));
+        if (key == PickFileSort()) return;
+        PickFileSort() = key;
+        crt::clearRect(left_ + 1, divider_ + 1, right_ - 1, bottom_ - 1, colours().list);
+        showNotice("Sorting files", blinking(colours().list));
         list_.sort(key);
         window_.top();
         showList();
@@ -394,8 +379,8 @@ private:
         const crt::ScreenCopy under = crt::ScreenCopy::takeWhole();
         if (!under) return false;
         const int left = promptLeft();
-        crt::drawFrame(left, top_, left + 54, top_ + 2, colours.frame, crt::BoxStyle::Double);
-        crt::writeCentred(top_, left, left + 55, colours.key, title);
+        crt::drawFrame(left, top_, left + 54, top_ + 2, colours().frame, crt::BoxStyle::Double);
+        crt::writeCentred(top_, left, left + 55, colours().key, title);
         ReadUpperString(left + 1, top_ + 1, kFieldWidth, text);
         under.restore();
         return true;
@@ -417,7 +402,7 @@ private:
 
     bool typedNamePrompt(char first) {
         std::string text(1, first);
-        if (!namePrompt("  Enter filename (or Esc)  ", text) || LastEntryKey == keys::Esc || text.empty())
+        if (!namePrompt("  Enter filename (or Esc)  ", text) || LastEntryKey() == keys::Esc || text.empty())
             return false;
         return takeTypedText(text);
     }
@@ -426,7 +411,7 @@ private:
     // never leave an empty list, so that counts as leaving it.
     bool noFilesPrompt() {
         std::string text;
-        if (!namePrompt("  No files  - enter filename  ", text) || LastEntryKey == keys::Esc || text.empty()) {
+        if (!namePrompt("  No files  - enter filename  ", text) || LastEntryKey() == keys::Esc || text.empty()) {
             status_ = 3;
             return true;
         }
@@ -435,7 +420,7 @@ private:
 
     void changeDirectoryPrompt() {
         std::string text = dir_ + wildcard_;
-        if (!namePrompt("  Directory of Files  ", text) || LastEntryKey == keys::Esc) return;
+        if (!namePrompt("  Directory of Files  ", text) || LastEntryKey() == keys::Esc) return;
         const std::string oldDir = dir_, oldWildcard = wildcard_;
         splitMask(text);
         readDirectory();
@@ -454,12 +439,12 @@ private:
         if (!under) return;
         const int left = promptLeft();
         const int top = top_ + 14 > crt::kScreenRows ? crt::kScreenRows / 2 - 8 : top_;
-        crt::drawBox(left, top, left + 54, top + 13, colours.frame, crt::BoxStyle::Single);
-        crt::writeCentred(top, left, left + 55, blinking(colours.frame), " press any key ... ");
-        const std::string current = std::string(" Current: ") + sortName(PickFileSort) +
+        crt::drawBox(left, top, left + 54, top + 13, colours().frame, crt::BoxStyle::Single);
+        crt::writeCentred(top, left, left + 55, blinking(colours().frame), " press any key ... ");
+        const std::string current = std::string(" Current: ") + sortName(PickFileSort()) +
                                     (ascending_ ? " in ASCENDING order" : " in DESCENDING order") +
                                     (zoomed_ ? " (Zoomed) " : " (not zoomed) ");
-        crt::writeCentred(top + 13, left, left + 55, colours.key, current);
+        crt::writeCentred(top + 13, left, left + 55, colours().key, current);
         static constexpr struct {
             int row;
             const char* key;
@@ -474,8 +459,8 @@ private:
                       {11, "Alt-C", "change to new drive/directory"},
                       {12, "Alt-B", "backup to parent directory"}};
         for (const auto& line : kLines) {
-            crt::writeAt(left + 4, top + line.row, colours.key, line.key);
-            crt::writeAt(left + 12, top + line.row, colours.frame, line.text);
+            crt::writeAt(left + 4, top + line.row, colours().key, line.key);
+            crt::writeAt(left + 12, top + line.row, colours().frame, line.text);
         }
         readKey();
         under.restore();
@@ -515,9 +500,6 @@ void PickFile(std::string& name, const std::string& mask, int16_t& status) {
     dialog.run(mask);
 }
 
-void resetPicker() {
-    PickFileSort = PickSortKey::Name;
-    colours = crt::colourScreen() ? kColourScreen : kMonoScreen;
-}
+void choosePickerColours() { pickerState().colours = crt::colourScreen() ? kPickerColourScreen : kPickerMonoScreen; }
 
 }  // namespace kv

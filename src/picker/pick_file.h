@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace kv {
+#include "picker/picker_parts.h"
 
-enum class PickSortKey : uint8_t { Dos, Name, Ext, Size, Time };
+namespace kv {
 
 // The sort key the next dialog opens with; the loaders set it to Name just
 // before calling, and the sort keys of the dialog change it.
-extern PickSortKey PickFileSort;
+inline PickSortKey& PickFileSort() { return pickerState().sort; }
 
 // `mask`: a wildcard, optionally with a drive and directory ("*.kom",
 // "A:*.KOM", "C:\MAPS\"). `status`: 0 a file was chosen and `name` holds it;
@@ -21,8 +21,8 @@ extern PickSortKey PickFileSort;
 // empty unless the status is 0.
 void PickFile(std::string& name, const std::string& mask, int16_t& status);
 
-// Program start: the sort key Name and the colours for the kind of text
-// screen now in use (monochrome in video mode 7).
-void resetPicker();
+// At program start, once the text screen is set: the colours for the kind
+// of text screen in use (monochrome in video mode 7).
+void choosePickerColours();
 
 }  // namespace kv

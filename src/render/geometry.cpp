@@ -127,37 +127,37 @@ LocationShape GridLayout::shape(int16_t column, int16_t row) const {
     return shape;
 }
 
-LocationShape locationShape(int16_t column, int16_t row) { return GridLayout(map, view).shape(column, row); }
+LocationShape locationShape(int16_t column, int16_t row) { return GridLayout(map(), view()).shape(column, row); }
 
 MapLocation locationAt(int16_t x, int16_t y) {
     // Nothing has been fitted yet, so there is no grid to divide by.
-    if (view.magnificationX < 1 || view.magnificationY < 1) return {};
-    const int32_t c = int32_t{view.magnificationX} * columnScale();
-    const int32_t m = view.magnificationY;
+    if (view().magnificationX < 1 || view().magnificationY < 1) return {};
+    const int32_t c = int32_t{view().magnificationX} * columnScale();
+    const int32_t m = view().magnificationY;
     const int32_t dx = int32_t{x} - kGridLeft, dy = int32_t{y} - kGridTop;
-    const uint8_t kind = effectiveGridKind(map);
+    const uint8_t kind = effectiveGridKind(map());
     int32_t u = 0, v = 0;
     if (hexagonRows(kind)) {
         v = dy / (7 * m);
-        u = (shifted(kind, view.originRow + v) ? dx - 5 * c : dx) / (10 * c);
+        u = (shifted(kind, view().originRow + v) ? dx - 5 * c : dx) / (10 * c);
     } else if (hexagonColumns(kind)) {
         u = dx / (10 * c);
-        v = (shifted(kind, view.originColumn + u) ? dy - 5 * m : dy) / (10 * m);
+        v = (shifted(kind, view().originColumn + u) ? dy - 5 * m : dy) / (10 * m);
     } else {
         u = dx / (10 * c);
         v = dy / (10 * m);
     }
-    const int32_t column = view.originColumn + u, row = view.originRow + v;
+    const int32_t column = view().originColumn + u, row = view().originRow + v;
     MapLocation picked;
-    if (column >= view.firstVisibleColumn && column <= view.lastVisibleColumn)
+    if (column >= view().firstVisibleColumn && column <= view().lastVisibleColumn)
         picked.column = static_cast<int16_t>(column);
-    if (row >= view.firstVisibleRow && row <= view.lastVisibleRow) picked.row = static_cast<int16_t>(row);
+    if (row >= view().firstVisibleRow && row <= view().lastVisibleRow) picked.row = static_cast<int16_t>(row);
     return picked;
 }
 
 MapLocation pickLocation(PointerPolled polled) {
     if (polled == PointerPolled::No) pollPointer();
-    return locationAt(pointer.x, pointer.y);
+    return locationAt(pointer().x, pointer().y);
 }
 
 void layOutView(const MapData& map, ViewState& view) {

@@ -24,13 +24,13 @@ inline constexpr int16_t kGridTop = 10;
 inline constexpr int16_t kMessageLineHeight = 20;
 int16_t mapAreaRight(const ViewState& view);  // GetMaxX - panelWidth
 int16_t mapAreaBottom();                      // GetMaxY - 20
-inline int16_t mapAreaRight() { return mapAreaRight(view); }
+inline int16_t mapAreaRight() { return mapAreaRight(view()); }
 
 // The grid kind every layout, pick and fit uses: the map's, except that a
 // stored kind outside 1..5 (the reader keeps the map's byte unchecked) is
 // laid out, picked and fitted as the square grid (kind 1).
 uint8_t effectiveGridKind(const MapData& map);
-inline uint8_t effectiveGridKind() { return effectiveGridKind(map); }
+inline uint8_t effectiveGridKind() { return effectiveGridKind(map()); }
 
 // How one grid kind lies on the screen at one magnification and origin:
 // every location's shape, and the measures a picture of the whole map needs.
@@ -111,16 +111,16 @@ MapLocation pickLocation(PointerPolled polled = PointerPolled::No);
 // so that no empty space shows right of or below the map unless the whole map
 // fits. The visible counts are then cut to the map's size.
 void layOutView(const MapData& map, ViewState& view);
-inline void layOutView() { layOutView(map, view); }
+inline void layOutView() { layOutView(map(), view()); }
 
 // Writes the visible range fields from the origin and the visible counts;
 // the redraw calls it once its tile pass has drawn every location.
 void recordVisibleRange(ViewState& view);
-inline void recordVisibleRange() { recordVisibleRange(view); }
+inline void recordVisibleRange() { recordVisibleRange(view()); }
 
 // Chooses the magnification (2..10, the same on both axes) at which a newly
 // loaded map fits the map area, and puts the origin at (1, 1).
 void fitMagnification(const MapData& map, ViewState& view);
-inline void fitMagnification() { fitMagnification(map, view); }
+inline void fitMagnification() { fitMagnification(map(), view()); }
 
 }  // namespace kv

@@ -100,11 +100,11 @@ void drawBorders(const MapData& map, int16_t column, int16_t row, const Location
 
 void drawBorders(int16_t column, int16_t row) {
     // Laid out only when there is something to draw: most locations have no borders.
-    if (map.borders[locationIndex(column, row)] == 0) {
+    if (map().borders[locationIndex(column, row)] == 0) {
         graph::SetColor(graph::GetMaxColor());
         return;
     }
-    drawBorders(map, column, row, locationShape(column, row));
+    drawBorders(map(), column, row, locationShape(column, row));
 }
 
 }  // namespace kv

@@ -25,14 +25,14 @@ inline constexpr int kRiverColour = 11;   // Bright_Cyan
 // the entry colour.
 void drawRivers(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape);
 inline void drawRivers(int16_t column, int16_t row, const LocationShape& shape) {
-    drawRivers(map, view, column, row, shape);
+    drawRivers(map(), view(), column, row, shape);
 }
 
 // Draws the location's roads from its centre, in colour 6, offset (-1, -1).
 // Leaves a solid line of thickness 1 and the entry colour.
 void drawRoads(const MapData& map, const ViewState& view, int16_t column, int16_t row, const LocationShape& shape);
 inline void drawRoads(int16_t column, int16_t row, const LocationShape& shape) {
-    drawRoads(map, view, column, row, shape);
+    drawRoads(map(), view(), column, row, shape);
 }
 
 // Draws the location's borders, thick, in GetMaxColor. Leaves a solid line

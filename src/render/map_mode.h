@@ -20,9 +20,6 @@ enum class MapMode : uint8_t {
     View = 99,       // "V"
 };
 
-// The mode itself is `mapMode`, kept with the view (view_state.h).
-
-// Back to the program-start value, Safe.
-void resetMapMode();
+// The mode itself is `mapMode()`, kept with the view (render_parts.h).
 
 }  // namespace kv

@@ -29,7 +29,7 @@ void clearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // it saved out of date, and they would come back when it moves.
 class PointerAside {
 public:
-    PointerAside() : wasDrawn_(pointer.drawn) {
+    PointerAside() : wasDrawn_(pointer().drawn) {
         if (wasDrawn_) hidePointer();
     }
     ~PointerAside() {
@@ -76,8 +76,8 @@ std::string shownKeyName(std::string_view name) {
 }  // namespace
 
 std::string statusText() {
-    return "Map : " + shownMapName(map.mapName) + " Key : " + shownKeyName(map.keyFileName) +
-           "  Mag : " + std::to_string(view.magnificationX);
+    return "Map : " + shownMapName(map().mapName) + " Key : " + shownKeyName(map().keyFileName) +
+           "  Mag : " + std::to_string(view().magnificationX);
 }
 
 void showMessage(const std::string& text) {
@@ -111,11 +111,11 @@ void showCornerMessage(const std::string& text) {
 void refreshPanelSample() {
     PointerAside aside;
     const int16_t maxX = g::GetMaxX(), maxY = g::GetMaxY();
-    const int16_t left = sub16(maxX, view.panelWidth);
-    const int16_t middle = sub16(maxX, view.panelWidth / 2);
-    const int16_t bh = view.buttonHeight;
+    const int16_t left = sub16(maxX, view().panelWidth);
+    const int16_t middle = sub16(maxX, view().panelWidth / 2);
+    const int16_t bh = view().buttonHeight;
     int16_t top = sub16(maxY, 2 * bh), bottom = sub16(maxY, bh);
-    if (GraphDriver == g::VGA) {
+    if (GraphDriver() == g::VGA) {
         top = sub16(maxY, (3 * bh) / 2);
         bottom = sub16(maxY, bh / 2);
     }
@@ -124,14 +124,14 @@ void refreshPanelSample() {
 
     // The captions would name the two tiles or symbols a placing mode has
     // selected; no mode of this program selects any, so they are empty.
-    const int16_t captionSize = view.noteTextSize;
+    const int16_t captionSize = view().noteTextSize;
     g::SetTextStyle(g::SmallFont, g::HorizDir, captionSize);
     clearRect(left, sub16(top, 10), maxX, sub16(top, 1));
     g::SetTextJustify(g::LeftText, g::BottomText);
     g::OutTextXY(0, 9, "");
     clearRect(left, static_cast<int16_t>(bottom + 1), maxX, maxY);
     g::SetTextJustify(g::RightText, g::TopText);
-    g::OutTextXY(view.panelWidth, 0, "");
+    g::OutTextXY(view().panelWidth, 0, "");
 
     fullScreenViewport();
     // Whoever writes next expects the usual text settings, as every other

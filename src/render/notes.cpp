@@ -51,7 +51,7 @@ int16_t height(const std::string& s) { return static_cast<int16_t>(graph::TextHe
 // grows large, as a map has only so many notes. Leaves the text settings
 // changed (the caller selects its size after).
 const std::array<int16_t, 10>& smallFontWidths(const std::string& s) {
-    static std::unordered_map<std::string, std::array<int16_t, 10>> known;
+    std::unordered_map<std::string, std::array<int16_t, 10>>& known = renderState().smallFontWidths;
     if (const auto it = known.find(s); it != known.end()) return it->second;
     if (known.size() >= 4096) known.clear();
     std::array<int16_t, 10> widths{};
@@ -83,8 +83,8 @@ void clearArea(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 uint16_t boldSize(const ViewState& view) {
     // The choice depends only on the magnification, and a redraw asks for it
     // at every bold note.
-    static int16_t lastMagnification = 0;
-    static uint16_t lastSize = 0;
+    int16_t& lastMagnification = renderState().boldSizeMagnification;
+    uint16_t& lastSize = renderState().boldSize;
     if (lastSize == 0 || lastMagnification != view.magnificationX) {
         uint16_t size = 9;
         for (; size > 2; --size) {
@@ -211,7 +211,7 @@ void drawGridLabels(const MapData& map, const ViewState& view, const GridLayout&
     }
 }
 
-void drawNote(int16_t column, int16_t row) { drawNote(map, view, GridLayout(map, view), column, row); }
+void drawNote(int16_t column, int16_t row) { drawNote(map(), view(), GridLayout(map(), view()), column, row); }
 
 DrawingReach drawingReach(const MapData& map, const ViewState& view, const GridLayout& layout) {
     std::vector<std::string> texts = {"*BIG*", "#*BIG*", "88888", "WW", "-8888"};
@@ -238,6 +238,6 @@ DrawingReach drawingReach(const MapData& map, const ViewState& view, const GridL
     return {textX + 4 * layout.columnPitch(), textY + 3 * view.magnificationY + 4 * layout.rowPitch()};
 }
 
-void drawGridLabels(int16_t column, int16_t row) { drawGridLabels(map, view, GridLayout(map, view), column, row); }
+void drawGridLabels(int16_t column, int16_t row) { drawGridLabels(map(), view(), GridLayout(map(), view()), column, row); }
 
 }  // namespace kv

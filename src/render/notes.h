@@ -30,7 +30,7 @@ void drawNote(int16_t column, int16_t row);  // the current map and view
 // or with view.alphaLabels the letters A..Z, then AB..AZ, BA.. (the offset is
 // not used).
 std::string gridLabel(const ViewState& view, int16_t n, int16_t offset);
-inline std::string gridLabel(int16_t n, int16_t offset) { return gridLabel(view, n, offset); }
+inline std::string gridLabel(int16_t n, int16_t offset) { return gridLabel(view(), n, offset); }
 
 // Draws the column label when (column, row) is on the top screen row and the
 // row label when it is in the left screen column, if view.labelsOn is set and

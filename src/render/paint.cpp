@@ -108,25 +108,6 @@ uint8_t effectiveTile(const MapData& map, uint8_t own) {
     return t < map.tileKey.size() ? t : 0;
 }
 
-// A symbol's slots laid out at one scale as a batch of drawing calls, each
-// point as an offset from the anchor: a redraw at magnification 1 draws
-// thousands of symbols, and walking their thirty slots and scaling every
-// point went most of the time. Kept per symbol number with a copy of the
-// slots it was made from, and made again when the scale or the slots
-// differ (another library loaded, say); coloured again when the colours
-// asked for differ from the last.
-struct SymbolLayout {
-    bool made = false;
-    int16_t scale = 0;
-    std::array<SymbolSlot, kSlotsPerSymbol> slots{};
-    std::array<g::Primitive, kSlotsPerSymbol> batch{};  // the slots that are not empty, in order
-    size_t count = 0;
-    // The colours the batch carries.
-    bool coloured = false, ownColours = false;
-    uint16_t entryColour = 0;
-    std::optional<uint16_t> override;
-};
-std::array<SymbolLayout, kLastDrawnSymbol + 1> symbolLayouts;
 
 // Design point p lands at p * d / 6 - 9 * d / 2 from the anchor. Screen
 // coordinates are 16-bit, so the anchor plus this offset (both wrapped to
@@ -134,7 +115,7 @@ std::array<SymbolLayout, kLastDrawnSymbol + 1> symbolLayouts;
 int16_t offsetOf(uint8_t p, int16_t d) { return static_cast<int16_t>(-((9 * d) / 2) + (p * d) / 6); }
 
 SymbolLayout& layOutSymbol(const ForegroundTable& symbols, int16_t number, int16_t d) {
-    SymbolLayout& layout = symbolLayouts[static_cast<size_t>(number)];
+    SymbolLayout& layout = renderState().symbolLayouts[static_cast<size_t>(number)];
     const auto& slots = symbols.symbol(number).slots;
     // Slots are five plain bytes each (no padding), so bytes compare them.
     if (layout.made && layout.scale == d && std::memcmp(layout.slots.data(), slots.data(), sizeof slots) == 0)
@@ -255,7 +236,7 @@ void paintLocation(const MapData& map, const ViewState& view, const GridLayout& 
     drawGridLabels(map, view, layout, column, row);
 }
 
-void paintLocation(int16_t column, int16_t row) { paintLocation(map, view, GridLayout(map, view), column, row); }
+void paintLocation(int16_t column, int16_t row) { paintLocation(map(), view(), GridLayout(map(), view()), column, row); }
 
 void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t number, int16_t x, int16_t y,
                 int16_t scale, bool ownColours, std::optional<uint16_t> colour) {
@@ -276,11 +257,7 @@ void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t n
 }
 
 void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours) {
-    drawSymbol(view, ForegroundSet, number, x, y, scale, ownColours, std::nullopt);
-}
-
-void resetPaint() {
-    for (SymbolLayout& layout : symbolLayouts) layout.made = false;
+    drawSymbol(view(), ForegroundSet(), number, x, y, scale, ownColours, std::nullopt);
 }
 
 }  // namespace kv

@@ -35,7 +35,4 @@ void drawSymbol(const ViewState& view, const ForegroundTable& symbols, int16_t n
                 int16_t scale, bool ownColours, std::optional<uint16_t> colour = std::nullopt);
 void drawSymbol(int16_t number, int16_t x, int16_t y, int16_t scale, bool ownColours);  // the current view
 
-// Back to the program-start state: no symbol laid out yet.
-void resetPaint();
-
 }  // namespace kv

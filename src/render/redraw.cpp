@@ -122,6 +122,6 @@ bool redrawMap(const MapData& map, ViewState& view, const Surface& target, StopT
     return true;
 }
 
-void redrawMap() { redrawMap(map, view, Surface::screen(), keyWaiting); }
+void redrawMap() { redrawMap(map(), view(), Surface::screen(), keyWaiting); }
 
 }  // namespace kv

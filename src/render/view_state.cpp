@@ -5,15 +5,6 @@
 
 namespace kv {
 
-RenderState& renderState() {
-    static RenderState state;
-    return state;
-}
-
-int16_t columnScale() { return GraphDriver == graph::CGA ? 2 : 1; }
-
-void resetViewState() {
-    view = ViewState{};
-}
+int16_t columnScale() { return GraphDriver() == graph::CGA ? 2 : 1; }
 
 }  // namespace kv

@@ -30,29 +30,6 @@ struct ViewState {
     friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
-// What the renderer's side of the program keeps: the view, the display
-// preferences of the settings (0 = not given, 1 = ON / WIDE, 2 = OFF /
-// NARROW; whoever loads a map applies them after every load) and the map
-// mode. The program has one record (renderState()); a fresh record is the
-// state the program starts in, and the names below are faces onto it.
-struct RenderState {
-    ViewState view;
-    uint8_t notesPreference = 1;       // ONSCREENNOTES
-    uint8_t bigNotesPreference = 1;    // DISPLAYBIGNOTES
-    uint8_t roadWidthPreference = 1;   // ROADWIDTH
-    uint8_t riverWidthPreference = 1;  // RIVERWIDTH
-    uint8_t monoPreference = 0;        // MONOMODE
-    MapMode mapMode = MapMode::Safe;
-};
-RenderState& renderState();
-
-inline ViewState& view = renderState().view;
-inline uint8_t& notesPreference = renderState().notesPreference;
-inline uint8_t& bigNotesPreference = renderState().bigNotesPreference;
-inline uint8_t& roadWidthPreference = renderState().roadWidthPreference;
-inline uint8_t& riverWidthPreference = renderState().riverWidthPreference;
-inline uint8_t& monoPreference = renderState().monoPreference;
-inline MapMode& mapMode = renderState().mapMode;
 
 // Horizontal cell measures are multiplied by this: 2 with the CGA driver
 // (GraphDriver 1), whose 640 x 200 pixels are about twice as tall as wide;
@@ -75,7 +52,8 @@ struct LocationShape {
     ScreenPoint topLeft, bottomRight;
 };
 
-// Back to the program-start values.
-void resetViewState();
-
 }  // namespace kv
+
+// The program's view, view(), and the display preferences are in the
+// program object; their faces come with this header.
+#include "render/render_parts.h"

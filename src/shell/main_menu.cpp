@@ -6,6 +6,7 @@
 #include "crt/crt.h"
 #include "graph/graph.h"
 #include "mapdata/map_data.h"
+#include "shell/program_object.h"
 #include "shell/startup.h"
 
 namespace kv {
@@ -20,10 +21,7 @@ using crt::menuLabel;
 constexpr uint8_t kAltL = kLoadFileHotKey, kAltF = 161, kAltD = 160, kAltX = 173, kAltK = 165, kAltP = 153;
 constexpr uint16_t kSeparator = 999;
 
-crt::Menu& theMainMenu() {
-    static crt::Menu menu;
-    return menu;
-}
+crt::Menu& theMainMenu() { return shellState().mainMenu; }
 
 }  // namespace
 
@@ -76,19 +74,19 @@ void showInfoScreen() {
     };
 
     crt::clearRect(1, 1, crt::kScreenCols, 1, title);
-    centred(1, title, "KORView - The KORMap Viewer - Version " + programVersion);
+    centred(1, title, "KORView - The KORMap Viewer - Version " + programVersion());
     crt::clearRect(1, 2, crt::kScreenCols, crt::kScreenRows, body);
     // The library stays open in text mode, so these are the graphics screen's size.
     centred(25, body,
-            "Graphics mode is " + graphicsDriverName + " |  Resolution " + std::to_string(graph::GetMaxX() + 1) +
+            "Graphics mode is " + graphicsDriverName() + " |  Resolution " + std::to_string(graph::GetMaxX() + 1) +
                 " by " + std::to_string(graph::GetMaxY() + 1));
     centred(24, body,
-            "Maximum Locations " + std::to_string(map.maxLocations) + " | Note entries " +
-                std::to_string(map.maxNoteEntries) + " | Link entries " + std::to_string(map.maxLinkEntries));
-    const auto locations = static_cast<uint16_t>(map.width * map.height);
+            "Maximum Locations " + std::to_string(map().maxLocations) + " | Note entries " +
+                std::to_string(map().maxNoteEntries) + " | Link entries " + std::to_string(map().maxLinkEntries));
+    const auto locations = static_cast<uint16_t>(map().width * map().height);
     centred(23, body,
-            "Current Locations " + std::to_string(locations) + " | Note entries " + std::to_string(map.noteCount) +
-                " | Link entries " + std::to_string(map.linkCount));
+            "Current Locations " + std::to_string(locations) + " | Note entries " + std::to_string(map().noteCount) +
+                " | Link entries " + std::to_string(map().linkCount));
 }
 
 }  // namespace kv

@@ -19,7 +19,7 @@ std::string cutAtDot(const std::string& name) { return name.substr(0, name.find(
 // list was left without one.
 bool pick(const char* mask, std::string& name) {
     int16_t status = 0;
-    PickFileSort = PickSortKey::Name;
+    PickFileSort() = PickSortKey::Name;
     PickFile(name, mask, status);
     return status == 0;
 }
@@ -39,17 +39,17 @@ void loadChosenMap(const std::string& chosen) {
 
 void loadKeyfileAction() {
     std::string name;
-    if (pick("*.kok", name)) loadKeyFile(map, name, boxProgress());
+    if (pick("*.kok", name)) loadKeyFile(map(), name, boxProgress());
 }
 
 void loadFillpatternsAction() {
     std::string name;
-    if (pick("*.kob", name)) loadFillLibrary(map, name, boxProgress());
+    if (pick("*.kob", name)) loadFillLibrary(map(), name, boxProgress());
 }
 
 void loadForegroundsAction() {
     std::string name;
-    if (pick("*.kof", name)) loadForegroundLibrary(map, name, boxProgress());
+    if (pick("*.kof", name)) loadForegroundLibrary(map(), name, boxProgress());
 }
 
 }  // namespace kv

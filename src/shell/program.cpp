@@ -18,16 +18,16 @@
 namespace kv {
 
 void loadDefaultLibraries(const ReadProgress& progress) {
-    loadForegroundLibrary(map, "KORMAP.KOF", progress);
-    if (libraryLoadFailed) installBuiltInSymbols();
-    loadFillLibrary(map, "KORMAP.KOB", progress);
-    if (libraryLoadFailed) installBuiltInFillPatterns();
+    loadForegroundLibrary(map(), "KORMAP.KOF", progress);
+    if (libraryLoadFailed()) installBuiltInSymbols();
+    loadFillLibrary(map(), "KORMAP.KOB", progress);
+    if (libraryLoadFailed()) installBuiltInFillPatterns();
 }
 
 void loadDefaultLibraries() { loadDefaultLibraries(boxProgress()); }
 
 void runMainProgram() {
-    pointer.keyStep = 10;
+    pointer().keyStep = 10;
     crt::hideCursor();
     showSplash();
     if (!resetMapAndView()) {
@@ -41,8 +41,8 @@ void runMainProgram() {
     // There is no pending I/O error status to discard: every DOS call here
     // reports its error when it returns.
     resetPointer();
-    pointer.programDrawn = true;
-    map.mapName.clear();
+    pointer().programDrawn = true;
+    map().mapName.clear();
 
     defineMenus();
     showInfoScreen();
@@ -62,7 +62,7 @@ void runMainProgram() {
     });
     crt::setMenuDespatch(mainDespatch);
     for (;;) {
-        machine().stateTitle = map.mapName.empty() ? "main menu" : titleName(map.mapName) + " - main menu";
+        machine().stateTitle = map().mapName.empty() ? "main menu" : titleName(map().mapName) + " - main menu";
         // A return from the graphics screens sets the text mode afresh,
         // and a mode set shows the cursor again.
         crt::hideCursor();

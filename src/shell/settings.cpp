@@ -18,7 +18,6 @@
 
 namespace kv {
 
-int32_t notesSetting = 0, linksSetting = 0;
 
 namespace {
 
@@ -139,14 +138,14 @@ bool applySettingLine(const std::string& line) {
     const std::string key = upper(std::string_view(line).substr(0, first));
     const std::string value = upper(std::string_view(line).substr(line.rfind('=') + 1));
 
-    if (key == "ONSCREENNOTES") return twoWay(value, "ON", "OFF", notesPreference);
-    if (key == "DISPLAYBIGNOTES") return twoWay(value, "ON", "OFF", bigNotesPreference);
-    if (key == "ROADWIDTH") return twoWay(value, "WIDE", "NARROW", roadWidthPreference);
-    if (key == "RIVERWIDTH") return twoWay(value, "WIDE", "NARROW", riverWidthPreference);
-    if (key == "MONOMODE") return twoWay(value, "ON", "OFF", monoPreference);
+    if (key == "ONSCREENNOTES") return twoWay(value, "ON", "OFF", notesPreference());
+    if (key == "DISPLAYBIGNOTES") return twoWay(value, "ON", "OFF", bigNotesPreference());
+    if (key == "ROADWIDTH") return twoWay(value, "WIDE", "NARROW", roadWidthPreference());
+    if (key == "RIVERWIDTH") return twoWay(value, "WIDE", "NARROW", riverWidthPreference());
+    if (key == "MONOMODE") return twoWay(value, "ON", "OFF", monoPreference());
     // N and L are the short forms the map loader's messages tell the user to give.
-    if (key == "NOTES" || key == "N") return capacity(value, notesSetting);
-    if (key == "LINKS" || key == "L") return capacity(value, linksSetting);
+    if (key == "NOTES" || key == "N") return capacity(value, notesSetting());
+    if (key == "LINKS" || key == "L") return capacity(value, linksSetting());
     // The print program's keys are checked, so that a bad one is reported,
     // but nothing here uses their values.
     if (key == "MIN-SIZE" || key == "FORCE-SIZE") return positiveReal(value);
@@ -174,14 +173,14 @@ uint16_t readSettingsFile(const std::string& fileName, bool quiet) {
 
 void readSettings(bool quiet) {
     resetSettings();
-    view.notesOn = true;
-    view.bigNotesOn = true;
-    view.labelsOn = false;
-    view.gridOn = true;
-    view.redrawAll = true;
-    view.alphaLabels = true;
-    map.roadWidth = 3;
-    map.riverWidth = 3;
+    view().notesOn = true;
+    view().bigNotesOn = true;
+    view().labelsOn = false;
+    view().gridOn = true;
+    view().redrawAll = true;
+    view().alphaLabels = true;
+    map().roadWidth = 3;
+    map().riverWidth = 3;
 
     // Without a settings directory there is no file to read, but the
     // parameters the user typed still count.
@@ -201,12 +200,12 @@ void readSettings(bool quiet) {
 }
 
 void resetSettings() {
-    notesPreference = 1;
-    bigNotesPreference = 1;
-    roadWidthPreference = 1;
-    riverWidthPreference = 1;
-    monoPreference = 0;
-    notesSetting = linksSetting = 0;
+    notesPreference() = 1;
+    bigNotesPreference() = 1;
+    roadWidthPreference() = 1;
+    riverWidthPreference() = 1;
+    monoPreference() = 0;
+    notesSetting() = linksSetting() = 0;
 }
 
 }  // namespace kv

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "render/view_state.h"  // the display preferences the settings set
+#include "shell/program_object.h"
 
 namespace kv {
 
 // Capacities from NOTES (or N) and LINKS (or L): 1 to 32767, 0 = not given.
-extern int32_t notesSetting, linksSetting;
+inline int32_t& notesSetting() { return shellState().notesSetting; }
+inline int32_t& linksSetting() { return shellState().linksSetting; }
 
 // Sets the defaults (the preferences and the view's display switches),
 // reads the settings file of the settings directory (KORMAP, else the

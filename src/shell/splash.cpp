@@ -9,6 +9,7 @@
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
 #include "render/view_state.h"
+#include "shell/program_object.h"
 
 namespace kv {
 
@@ -68,7 +69,7 @@ bool drawPicture(dos::ByteFile& file) {
 }  // namespace
 
 void showSplash() {
-    SetGraphMode(GraphMode);
+    SetGraphMode(GraphMode());
     PaletteType oneToOne;
     oneToOne.size = 16;
     for (int8_t i = 0; i < 16; ++i) oneToOne.colors[static_cast<size_t>(i)] = i;
@@ -82,7 +83,7 @@ void showSplash() {
     if (!splashSkipped() && GetMaxY() >= 300 && file.open(kPictureFile) == 0 && drawPicture(file)) {
         file.close();
         SetColor(White);  // one of the faded colours
-        SetTextStyle(SmallFont, HorizDir, view.noteTextSize);
+        SetTextStyle(SmallFont, HorizDir, view().noteTextSize);
         SetTextJustify(LeftText, TopText);
         OutTextXY(2, static_cast<int16_t>(GetMaxY() - 30), kMakersMark);
         // A skip asked for meanwhile (a map given to open) ends it at the next step.
@@ -97,15 +98,8 @@ void showSplash() {
     RestoreCrtMode();
 }
 
-namespace {
-bool& skipped() {
-    static bool flag = false;
-    return flag;
-}
-}  // namespace
+bool splashSkipped() { return shellState().splashSkipped; }
 
-bool splashSkipped() { return skipped(); }
-
-void setSplashSkipped(bool s) { skipped() = s; }
+void setSplashSkipped(bool s) { shellState().splashSkipped = s; }
 
 }  // namespace kv

@@ -10,7 +10,7 @@ namespace kv {
 void showSplash();
 
 // Whether the splash is to be left out (or cut short while it shows), and
-// the setting of it; resetStartup clears it.
+// the setting of it; a new program object starts with it clear.
 bool splashSkipped();
 void setSplashSkipped(bool skipped);
 

@@ -38,26 +38,16 @@
 
 namespace kv {
 
-std::string programVersion;
-std::string graphicsDriverName;
-int32_t memoryReserve = kMemoryReserve;
-
 namespace {
 
-// The map the host asked for, until the first "Load File" despatch takes it.
-std::string& mapToOpen() {
-    static std::string path;
-    return path;
-}
-
-std::string (*mapSource)() = nullptr;
+std::string& mapToOpen() { return shellState().mapToOpen; }
 
 }  // namespace
 
 std::string titleName(const std::string& mapName) { return mapName.substr(mapName.find_last_of("\\:") + 1); }
 
 bool mapWaitingToOpen() {
-    if (mapToOpen().empty() && mapSource) mapToOpen() = mapSource();
+    if (mapToOpen().empty() && shellState().mapSource) mapToOpen() = shellState().mapSource();
     return !mapToOpen().empty();
 }
 
@@ -77,29 +67,20 @@ void stopWith(std::initializer_list<const char*> lines) {
     dos::halt(0);
 }
 
-// Every module back to its first values: colour text mode first, the
-// drivers registered before anything else touches graphics, the built-in
-// fill patterns in place before any library is read.
-void resetModules() {
+// The machine's side made ready for the program object: colour text mode
+// first, the drivers registered before anything else touches graphics, the
+// button table reserved and the built-in fill patterns in place before any
+// library is read.
+void prepareMachine() {
     machine().setTextMode();
     crt::resetCrt();
     crt::resetMenus();
-    resetPicker();  // its colours follow the text screen just set
-    resetGraphicsStartup();
+    choosePickerColours();  // they follow the text screen just set
     RegisterBuiltInGraphics();
-    resetButtons();
-    resetLibraries();
+    InitialiseButtons();
     installBuiltInFillPatterns();
     RegisterBuiltInFonts();
-    renderState() = RenderState{};
-    resetMessageBoxes();
-    resetPointerModule();  // its images go back to the heap
-    inputState() = InputState{};
-    resetMapModule();
-    resetBigNotes();
-    resetKeyFile();
-    resetPaint();
-    viewerState() = ViewerState{};
+    readMessageBoxSwitches();
 }
 
 void openGraphicsOnce(bool quiet) {
@@ -114,22 +95,22 @@ void openGraphicsOnce(bool quiet) {
 
 // What the rest of the program reads from the screen graphics opened on.
 void takeScreenLayout() {
-    graphicsDriverName = g::GetDriverName();
+    graphicsDriverName() = g::GetDriverName();
     const uint16_t maxColour = g::GetMaxColor();
-    TopColour = static_cast<uint8_t>(maxColour);
-    view.gridColour = static_cast<uint8_t>(maxColour);
+    TopColour() = static_cast<uint8_t>(maxColour);
+    view().gridColour = static_cast<uint8_t>(maxColour);
 
-    view.panelWidth = GraphDriver == g::IBM8514 ? 105 : 95;
-    switch (GraphDriver) {
-    case g::EGA: view.buttonHeight = 20; break;
-    case g::VGA: view.buttonHeight = 30; break;
-    case g::IBM8514: view.buttonHeight = 40; break;
-    default: view.buttonHeight = 12; break;
+    view().panelWidth = GraphDriver() == g::IBM8514 ? 105 : 95;
+    switch (GraphDriver()) {
+    case g::EGA: view().buttonHeight = 20; break;
+    case g::VGA: view().buttonHeight = 30; break;
+    case g::IBM8514: view().buttonHeight = 40; break;
+    default: view().buttonHeight = 12; break;
     }
-    BevelWidth = view.buttonHeight > 20 ? 6 : 3;
-    if (g::GetMaxX() > 700) view.panelWidth = static_cast<int16_t>(view.panelWidth * 3 / 2);
+    BevelWidth() = view().buttonHeight > 20 ? 6 : 3;
+    if (g::GetMaxX() > 700) view().panelWidth = static_cast<int16_t>(view().panelWidth * 3 / 2);
 
-    view.monoMode = maxColour == 1 || hasSwitch("/m");
+    view().monoMode = maxColour == 1 || hasSwitch("/m");
 }
 
 std::string upper(std::string s) {
@@ -175,19 +156,19 @@ void workOutCapacities(bool quiet) {
     int32_t links = freeAtStart / kBytesPerNote / kLinksPerNoteDefault;
 
     readSettings(quiet);
-    if (notesSetting > 0) notes = notesSetting;
-    if (linksSetting > 0) links = linksSetting;
+    if (notesSetting() > 0) notes = notesSetting();
+    if (linksSetting() > 0) links = linksSetting();
     notes = std::min<int32_t>(notes, kMaxNoteCapacity);
     links = std::min<int32_t>(links, kMaxLinkCapacity);
 
     const int32_t freeNow = static_cast<int32_t>(std::min<uint32_t>(dos::heap().memAvail(), INT32_MAX));
-    const int64_t spare = int64_t{freeNow} - 60 * int64_t{notes} - 8 * int64_t{links} - memoryReserve;
+    const int64_t spare = int64_t{freeNow} - 60 * int64_t{notes} - 8 * int64_t{links} - memoryReserve();
     // Settings that leave no room for a single location would make every
     // map too large: better to say so now than after every load.
     if (spare < 0) stopWith({"Not enough memory for the NOTES and LINKS settings"});
-    map.maxNoteEntries = static_cast<uint16_t>(notes);
-    map.maxLinkEntries = static_cast<uint16_t>(links);
-    map.maxLocations = static_cast<uint16_t>(std::min<int64_t>(spare / kBytesPerLocation, kMaxLocationCapacity));
+    map().maxNoteEntries = static_cast<uint16_t>(notes);
+    map().maxLinkEntries = static_cast<uint16_t>(links);
+    map().maxLocations = static_cast<uint16_t>(std::min<int64_t>(spare / kBytesPerLocation, kMaxLocationCapacity));
 }
 
 }  // namespace
@@ -195,35 +176,31 @@ void workOutCapacities(bool quiet) {
 namespace {
 
 void startUp(bool quiet) {
-    resetModules();
-    memoryReserve = kMemoryReserve;
+    prepareMachine();
     openGraphicsOnce(quiet);
     takeScreenLayout();
     g::RestoreCrtMode();
     if (upper(dos::paramStr(0)).find("KORPRINT.EXE") != std::string::npos) setUpPrinterBuffer();
     checkFreeMemory();
 
-    view.fullSizeNotes = false;
-    view.bigNotesOn = true;
-    map.bigNotesAvailable = true;
+    view().fullSizeNotes = false;
+    view().bigNotesOn = true;
+    map().bigNotesAvailable = true;
     workOutCapacities(quiet);
 
     clearMapAndView();
-    map.labelOffsetX = map.labelOffsetY = 0;
-    view.visibleColumns = view.visibleRows = 0;
-    view.firstVisibleColumn = view.lastVisibleColumn = 0;
-    view.firstVisibleRow = view.lastVisibleRow = 0;
-    resetLibraries();  // the symbol table empty until the libraries load
+    map().labelOffsetX = map().labelOffsetY = 0;
+    view().visibleColumns = view().visibleRows = 0;
+    view().firstVisibleColumn = view().lastVisibleColumn = 0;
+    view().firstVisibleRow = view().lastVisibleRow = 0;
+    clearLibraries();  // the symbol table empty until the libraries load
 
-    view.noteTextSize = hasSwitch("/SVGA") ? 6 : 4;
-    map.northDirection = 1;
-    map.fillLibraryName = map.foregroundLibraryName = "KORMAP";
-    map.roadWidth = map.riverWidth = 1;
-    programVersion = "3.0";
-    debugEnabled = hasSwitch("/debug");
-
-    resetTextEntry();
-    resetMapLoader();
+    view().noteTextSize = hasSwitch("/SVGA") ? 6 : 4;
+    map().northDirection = 1;
+    map().fillLibraryName = map().foregroundLibraryName = "KORMAP";
+    map().roadWidth = map().riverWidth = 1;
+    programVersion() = "3.0";
+    debugEnabled() = hasSwitch("/debug");
 }
 
 }  // namespace
@@ -239,7 +216,7 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     const auto viewMap = [] {
         // Everything the viewer obtains is scratch: it all goes back when it returns.
         const dos::Heap::Mark mark = dos::heap().mark();
-        machine().stateTitle = titleName(map.mapName) + " - viewer";
+        machine().stateTitle = titleName(map().mapName) + " - viewer";
         runViewer();
         dos::heap().release(mark);
     };
@@ -249,7 +226,7 @@ void mainDespatch(uint16_t code, uint8_t& action) {
             loadChosenMap(std::exchange(mapToOpen(), std::string()));
         else
             loadFileAction();
-        if (!map.mapName.empty()) viewMap();
+        if (!map().mapName.empty()) viewMap();
         break;
     case 5: viewMap(); break;
     case 99:
@@ -268,15 +245,6 @@ void mainDespatch(uint16_t code, uint8_t& action) {
     crt::restoreScreen(1);
 }
 
-void resetStartup() {
-    programVersion.clear();
-    graphicsDriverName.clear();
-    memoryReserve = kMemoryReserve;
-    debugEnabled = false;
-    mapToOpen().clear();
-    setSplashSkipped(false);
-}
-
 }  // namespace kv
 
 namespace kv::shell {
@@ -287,6 +255,6 @@ void setMapToOpen(const std::string& dosPath) {
 }
 
 void skipSplash() { setSplashSkipped(true); }
-void setMapSource(std::string (*source)()) { mapSource = source; }
+void setMapSource(std::string (*source)()) { shellState().mapSource = source; }
 
 }  // namespace kv::shell

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "mapdata/read_progress.h"
+#include "shell/program_object.h"
 #include "viewer/viewer.h"  // debugEnabled, which the start-up sets
 
 namespace kv {
 
-extern std::string programVersion;
-extern std::string graphicsDriverName;
-extern int32_t memoryReserve;  // heap kept free when the location capacity is worked out
+inline std::string& programVersion() { return shellState().programVersion; }
+inline std::string& graphicsDriverName() { return shellState().graphicsDriverName; }
+// Heap kept free when the location capacity is worked out.
+inline int32_t& memoryReserve() { return shellState().memoryReserve; }
 
-inline constexpr int32_t kMemoryReserve = 25000;
 // The capacities never exceed these, whatever memory and the settings allow:
 // a link count is a byte, a note table beyond 1074 entries no longer fits a
 // 64 KB block, and the 16-bit layers hold 32767 locations.
@@ -46,8 +47,5 @@ bool mapWaitingToOpen();
 
 // A map's name as the window's title shows it: without drive and folders.
 std::string titleName(const std::string& mapName);
-
-// Back to the program-start values of the globals above (and no map waiting).
-void resetStartup();
 
 }  // namespace kv

@@ -332,7 +332,7 @@ std::string Exporter::tilesetText() const {
         case TileKind::Symbol:
         case TileKind::Modifier: {
             property(w, r.kind == TileKind::Symbol ? "symbol" : "modifier", r.number);
-            const std::string symbolName = utf8Of(foregroundNames[static_cast<size_t>(r.number)].str());
+            const std::string symbolName = utf8Of(foregroundNames()[static_cast<size_t>(r.number)].str());
             if (!symbolName.empty()) property(w, "name", symbolName);
             break;
         }

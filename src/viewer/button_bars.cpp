@@ -143,18 +143,18 @@ void clearArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 // The box left of the panel where the viewer loop shows the mode letter.
 void clearModeBox() {
-    const int16_t left = g::GetMaxX() - view.panelWidth;
+    const int16_t left = g::GetMaxX() - view().panelWidth;
     clearArea(left - 20, g::GetMaxY() - 19, left - 5, g::GetMaxY());
 }
 
 void defineInPanel(int16_t number, int16_t row, Span span, bool raised, const char* extra) {
     const int16_t right = g::GetMaxX();
-    const int16_t left = right - view.panelWidth;
-    const int16_t middle = right - view.panelWidth / 2;
+    const int16_t left = right - view().panelWidth;
+    const int16_t middle = right - view().panelWidth / 2;
     const int16_t x1 = span == Span::RightHalf ? middle : left;
     const int16_t x2 = span == Span::LeftHalf ? middle : right;
-    const int16_t y1 = row * view.buttonHeight;
-    const int16_t y2 = (row + 1) * view.buttonHeight;
+    const int16_t y1 = row * view().buttonHeight;
+    const int16_t y2 = (row + 1) * view().buttonHeight;
     if (raised)
         DefineRaisedButton(number, x1, y1, x2, y2, extra);
     else
@@ -162,21 +162,21 @@ void defineInPanel(int16_t number, int16_t row, Span span, bool raised, const ch
 }
 
 Label viewerBarLabel() {
-    const int16_t third = view.buttonHeight / 3;
-    if (GraphDriver == g::VGA) return {third, 4, 0};
-    if (GraphDriver > 5) return {third, 6, 0};
+    const int16_t third = view().buttonHeight / 3;
+    if (GraphDriver() == g::VGA) return {third, 4, 0};
+    if (GraphDriver() > 5) return {third, 6, 0};
     return {1, 4, 99};
 }
 
 Label textPanelLabel() {
-    const int16_t third = view.buttonHeight / 3;
-    if (GraphDriver == g::IBM8514) return {third, 6, 0};
-    if (GraphDriver == g::VGA) return {third, 4, 0};
+    const int16_t third = view().buttonHeight / 3;
+    if (GraphDriver() == g::IBM8514) return {third, 6, 0};
+    if (GraphDriver() == g::VGA) return {third, 4, 0};
     return {1, 4, 99};
 }
 
 void addDrawing(const BarButton& b, int16_t colour) {
-    const int16_t h = view.buttonHeight;
+    const int16_t h = view().buttonHeight;
     for (uint8_t k = 0; k < b.strokes; ++k) {
         const Stroke& s = (*b.drawing)[k];
         AddLine(b.number, s.x1, static_cast<int16_t>(s.eighthsY1 * h / 8), s.x2,
@@ -187,8 +187,8 @@ void addDrawing(const BarButton& b, int16_t colour) {
 }  // namespace
 
 void clearPanel() {
-    clearArea(g::GetMaxX() - view.panelWidth, 0, g::GetMaxX(), g::GetMaxY());
-    modeLetterShown = 0;
+    clearArea(g::GetMaxX() - view().panelWidth, 0, g::GetMaxX(), g::GetMaxY());
+    modeLetterShown() = 0;
 }
 
 void buildViewerBar() {
@@ -198,8 +198,8 @@ void buildViewerBar() {
     clearPanel();
     showPointer();
 
-    const bool raised = GraphDriver == g::IBM8514 || GraphDriver == g::VGA;
-    const bool largeDriver = GraphDriver > 5;
+    const bool raised = GraphDriver() == g::IBM8514 || GraphDriver() == g::VGA;
+    const bool largeDriver = GraphDriver() > 5;
     const Label label = viewerBarLabel();
     const int16_t lineColour = largeDriver ? 0 : 99;
     for (const BarButton& b : kViewerBar) defineInPanel(b.number, b.row, b.span, raised, "99");
@@ -222,23 +222,23 @@ void buildTextPanel(int16_t n) {
     // inside the batch would put back pixels from before the panel was
     // cleared.
     ClearAllButtons();
-    PointerShownFlag = 0;
+    PointerShownFlag() = 0;
     hidePointer();
     clearPanel();
 
-    const bool raised = GraphDriver > 5;
+    const bool raised = GraphDriver() > 5;
     const Label label = textPanelLabel();
     for (int16_t i = 1; i <= n; ++i) defineInPanel(i, static_cast<int16_t>(i - 1), Span::Full, raised, " 99 W 2");
     for (int16_t i = 1; i <= n; ++i)
-        AddLabel(i, label.offset, label.offset, label.size, label.colour, panelLabels[static_cast<size_t>(i)].str());
+        AddLabel(i, label.offset, label.offset, label.size, label.colour, panelLabels()[static_cast<size_t>(i)].str());
 
     clearPanel();
     clearModeBox();
     DrawAllButtons();
-    panelSampleRefreshRequested = true;
-    firstFreePanelY = static_cast<int16_t>(n * view.buttonHeight + 1);
+    panelSampleRefreshRequested() = true;
+    firstFreePanelY() = static_cast<int16_t>(n * view().buttonHeight + 1);
     showPointer();
-    PointerShownFlag = 1;
+    PointerShownFlag() = 1;
 }
 
 std::string buttonHelpText(int16_t panel, int16_t button) {
@@ -250,15 +250,10 @@ std::string buttonHelpText(int16_t panel, int16_t button) {
 
 void showButtonHelp(int16_t panel) {
     const std::string text = buttonHelpText(panel, ButtonAtPointer());
-    if (text == lastHelpText) return;
+    if (text == lastHelpText()) return;
     showMessage(text);
-    lastHelpText = text;
+    lastHelpText() = text;
 }
 
-void resetButtonBars() {
-    for (PString<15>& slot : panelLabels) slot.set("");
-    lastHelpText.clear();
-    firstFreePanelY = 0;
-}
 
 }  // namespace kv

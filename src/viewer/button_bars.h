@@ -21,15 +21,15 @@ inline constexpr int16_t kDisplayOptionsPanel = 12;
 // The labels of the next text panel, slots 1..11 (slot 0 unused); an empty
 // slot gives a button without a label. Labels are single words in which
 // "_" shows as a space.
-inline std::array<PString<15>, kPanelLabelSlots + 1>& panelLabels = viewerState().panelLabels;
+inline std::array<PString<15>, kPanelLabelSlots + 1>& panelLabels() { return viewerState().panelLabels; }
 
 // The help text last put on the message line by showButtonHelp. Its own
 // memory: other messages do not change it.
-inline std::string& lastHelpText = viewerState().lastHelpText;
+inline std::string& lastHelpText() { return viewerState().lastHelpText; }
 
 // The first y below the buttons of the text panel built last, for panels
 // that write values under their buttons.
-inline int16_t& firstFreePanelY = viewerState().firstFreePanelY;
+inline int16_t& firstFreePanelY() { return viewerState().firstFreePanelY; }
 
 // Blanks the whole panel and has the next pass of the viewer loop draw the
 // mode box again.
@@ -51,8 +51,5 @@ std::string buttonHelpText(int16_t panel, int16_t button);
 // Shows the help text of the enabled button under the pointer on the
 // message line; rewrites the line only when the text changed.
 void showButtonHelp(int16_t panel);
-
-// Program start: labels empty, no help shown yet.
-void resetButtonBars();
 
 }  // namespace kv

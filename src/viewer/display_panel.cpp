@@ -38,14 +38,14 @@ constexpr int16_t kFirstDisabled = 8, kLastDisabled = 10;
 std::string displayPanelLabel(int16_t button) {
     if (button >= 1 && button <= kSwitchCount) {
         const Switch& s = kSwitches[button - 1];
-        return view.*s.field ? s.whenOn : s.whenOff;
+        return view().*s.field ? s.whenOn : s.whenOff;
     }
     if (button > kSwitchCount && button <= kDisplayPanelButtons) return kOtherLabels[button - kSwitchCount - 1];
     return "";
 }
 
 void labelDisplayPanel() {
-    for (int16_t i = 1; i <= kDisplayPanelButtons; ++i) panelLabels[static_cast<size_t>(i)].set(displayPanelLabel(i));
+    for (int16_t i = 1; i <= kDisplayPanelButtons; ++i) panelLabels()[static_cast<size_t>(i)].set(displayPanelLabel(i));
     buildTextPanel(kDisplayPanelButtons);
     for (int16_t i = kFirstDisabled; i <= kLastDisabled; ++i) DisableButton(i);
 }
@@ -60,16 +60,16 @@ void displayOptionsPanel() {
         // switch an unpredictable number of times.
         const int16_t press = PollButtons();
         const int16_t a = held.fire(press, machine().now()) ? press : 0;
-        if (a >= 1 && a <= kLastDisabled) map.changed = true;
+        if (a >= 1 && a <= kLastDisabled) map().changed = true;
         if (a >= 1 && a <= kSwitchCount) {
-            bool& value = view.*kSwitches[a - 1].field;
+            bool& value = view().*kSwitches[a - 1].field;
             value = !value;
         }
         if (a == kDisplayPanelExit) break;
         if (a != 0) labelDisplayPanel();
         if (readKeyIfWaiting() == key::Esc) break;
     }
-    view.redrawRequested = true;
+    view().redrawRequested = true;
     buildViewerBar();
 }
 

@@ -31,7 +31,7 @@ bool validDirection(int16_t direction, int16_t last) { return direction >= 1 && 
 // is left between them.
 std::string trimmed(const std::string& name) { return StripChar('B', ' ', name); }
 
-std::string storedEdgeLink(int16_t direction) { return map.edgeLinks[static_cast<size_t>(direction - 1)].str(); }
+std::string storedEdgeLink(int16_t direction) { return map().edgeLinks[static_cast<size_t>(direction - 1)].str(); }
 
 // A wildcard would match some other map, and the loader could not open it.
 bool mapFileFound(const std::string& name) {
@@ -40,8 +40,8 @@ bool mapFileFound(const std::string& name) {
 
 // Everything of the current map's name up to and including its last "\" or ":".
 std::string currentMapDirectory() {
-    const size_t at = map.mapName.find_last_of("\\:");
-    return at == std::string::npos ? std::string() : map.mapName.substr(0, at + 1);
+    const size_t at = map().mapName.find_last_of("\\:");
+    return at == std::string::npos ? std::string() : map().mapName.substr(0, at + 1);
 }
 
 void reportMissing(const std::string& name) {
@@ -51,36 +51,36 @@ void reportMissing(const std::string& name) {
 
 // Loads `fileName` in place of the current map; when that does not leave the
 // target loaded, the previous map is loaded again from its file.
-std::vector<ViewerState::JumpOrigin>& history = viewerState().jumpHistory;
+std::vector<ViewerState::JumpOrigin>& history() { return viewerState().jumpHistory; }
 
 // Jumps recorded for another map than the one shown lead nowhere now.
 void forgetStaleHistory() {
-    if (!history.empty() && history.back().arrivedAt != map.mapName) history.clear();
+    if (!history().empty() && history().back().arrivedAt != map().mapName) history().clear();
 }
 
 void loadTarget(const std::string& fileName) {
-    const std::string previous = map.mapName;
+    const std::string previous = map().mapName;
     forgetStaleHistory();
-    const ViewerState::JumpOrigin origin{previous + ".kom", view.originColumn, view.originRow,
-                                         view.magnificationX, view.magnificationY, {}};
-    reportOversize = false;  // a too-large target is reported here, not in a box
+    const ViewerState::JumpOrigin origin{previous + ".kom", view().originColumn, view().originRow,
+                                         view().magnificationX, view().magnificationY, {}};
+    reportOversize() = false;  // a too-large target is reported here, not in a box
     loadMap(fileName);
     // A file that could not be opened leaves the loader's flag clear and
     // the old map in place: that is no jump either.
-    const bool arrived = !loadFailed && map.mapName == fileName.substr(0, fileName.find('.'));
+    const bool arrived = !loadFailed() && map().mapName == fileName.substr(0, fileName.find('.'));
     if (!arrived) {
         Beep(1);
         showMessage("Error loading jump file. Reloading original");
         if (!previous.empty()) loadMap(previous + ".kom");
     } else if (!previous.empty()) {
-        if (history.size() >= kJumpHistoryLength) history.erase(history.begin());
-        history.push_back(origin);
-        history.back().arrivedAt = map.mapName;
+        if (history().size() >= kJumpHistoryLength) history().erase(history().begin());
+        history().push_back(origin);
+        history().back().arrivedAt = map().mapName;
     }
     // Left clear when even the reload was refused, the menu's next load
     // would hide a too-large map.
-    reportOversize = true;
-    view.redrawRequested = true;
+    reportOversize() = true;
+    view().redrawRequested = true;
 }
 
 void defineDialogButton(int16_t i, int16_t x1, int16_t x2, const std::string& label) {
@@ -92,35 +92,35 @@ void defineDialogButton(int16_t i, int16_t x1, int16_t x2, const std::string& la
         DefineRaisedButton(i, x1, static_cast<int16_t>(maxY - 25), x2, static_cast<int16_t>(maxY - 1), " 99");
     else
         DefineButton(i, x1, static_cast<int16_t>(maxY - 25), x2, static_cast<int16_t>(maxY - 1), "B 99");
-    AddLabel(i, 10, static_cast<int16_t>(BevelWidth + 1), view.noteTextSize, raised ? 0 : 99, label);
+    AddLabel(i, 10, static_cast<int16_t>(BevelWidth() + 1), view().noteTextSize, raised ? 0 : 99, label);
 }
 
 }  // namespace
 
 void jumpBack() {
     forgetStaleHistory();
-    if (history.empty() || map.mapName.empty()) return;
-    const ViewerState::JumpOrigin back = history.back();
-    history.pop_back();
-    const std::string current = map.mapName;
+    if (history().empty() || map().mapName.empty()) return;
+    const ViewerState::JumpOrigin back = history().back();
+    history().pop_back();
+    const std::string current = map().mapName;
     showMessage("Back to map " + back.file.substr(0, back.file.find('.')));
-    reportOversize = false;
+    reportOversize() = false;
     loadMap(back.file);
-    const bool arrived = !loadFailed && map.mapName == back.file.substr(0, back.file.find('.'));
+    const bool arrived = !loadFailed() && map().mapName == back.file.substr(0, back.file.find('.'));
     if (arrived) {
-        view.originColumn = back.originColumn;
-        view.originRow = back.originRow;
-        view.magnificationX = back.magnificationX;
-        view.magnificationY = back.magnificationY;
+        view().originColumn = back.originColumn;
+        view().originRow = back.originRow;
+        view().magnificationX = back.magnificationX;
+        view().magnificationY = back.magnificationY;
     } else {
         Beep(1);
         showMessage("Error loading previous map. Reloading current");
         loadMap(current + ".kom");
         // Still here: the step back may be tried again.
-        if (map.mapName == current) history.push_back(back);
+        if (map().mapName == current) history().push_back(back);
     }
-    reportOversize = true;
-    view.redrawRequested = true;
+    reportOversize() = true;
+    view().redrawRequested = true;
 }
 
 std::string edgeLinkPrompt(int16_t direction, const std::string& name) {
@@ -194,10 +194,10 @@ void jumpByDirection(int16_t direction) {
 void jumpByLocation(int32_t index) {
     // After a refused load no map is loaded, and what the layers still hold
     // belongs to no map (width and height may even be the refused file's).
-    const int32_t locations = int32_t{map.width} * map.height;
-    const bool onMap = !map.mapName.empty() && map.linkRef != nullptr && index >= 1 && index <= locations;
-    const uint16_t ref = onMap ? map.linkRef[index] : 0;
-    const PString<8>* link = map.linkName(ref);
+    const int32_t locations = int32_t{map().width} * map().height;
+    const bool onMap = !map().mapName.empty() && map().linkRef != nullptr && index >= 1 && index <= locations;
+    const uint16_t ref = onMap ? map().linkRef[index] : 0;
+    const PString<8>* link = map().linkName(ref);
     const std::string linked = link != nullptr ? trimmed(link->str()) : std::string();
     if (linked.empty()) {
         Beep(1);

@@ -29,11 +29,11 @@ bool isAcceptKey(uint8_t k) { return k == key::Enter || k == kSpace; }
 // The mouse is held to the limits by its driver; a pointer steered by the
 // arrow keys is not, so it is brought back inside them here.
 void keepKeyboardPointerInLimits() {
-    if (pointer.mousePresent) return;
-    pointer.x = std::clamp(pointer.x, std::min(pointer.limitX1, pointer.limitX2),
-                           std::max(pointer.limitX1, pointer.limitX2));
-    pointer.y = std::clamp(pointer.y, std::min(pointer.limitY1, pointer.limitY2),
-                           std::max(pointer.limitY1, pointer.limitY2));
+    if (pointer().mousePresent) return;
+    pointer().x = std::clamp(pointer().x, std::min(pointer().limitX1, pointer().limitX2),
+                           std::max(pointer().limitX1, pointer().limitX2));
+    pointer().y = std::clamp(pointer().y, std::min(pointer().limitY1, pointer().limitY2),
+                           std::max(pointer().limitY1, pointer().limitY2));
 }
 
 // One key if waiting (the key hook has steered the pointer by then).
@@ -48,12 +48,12 @@ uint8_t readSteeringKey() {
 // there follows a location's link), nor end the command's own wait at once.
 void waitForButtonsReleased() {
     pollPointer();
-    while (pointer.buttons != 0) pollPointer();
+    while (pointer().buttons != 0) pollPointer();
 }
 
 void setMagnifications(int16_t m) {
-    view.magnificationX = m;
-    view.magnificationY = m;
+    view().magnificationX = m;
+    view().magnificationY = m;
 }
 
 // 32-bit products and quotients, brought back to the 16 bits of a screen
@@ -91,8 +91,8 @@ private:
 };
 
 bool insideVisibleRange(MapLocation at) {
-    return at.column >= view.firstVisibleColumn && at.column <= view.lastVisibleColumn &&
-           at.row >= view.firstVisibleRow && at.row <= view.lastVisibleRow;
+    return at.column >= view().firstVisibleColumn && at.column <= view().lastVisibleColumn &&
+           at.row >= view().firstVisibleRow && at.row <= view().lastVisibleRow;
 }
 
 void cancelledRegion(int16_t& startColumn, int16_t& startRow, int16_t& endColumn, int16_t& endRow) {
@@ -110,10 +110,10 @@ int32_t sketchOffset(const OverviewLayout& l, int32_t index) {
 // The frame and every location with a tile, outlined in the current colour.
 void drawSketch(const OverviewLayout& l) {
     g::Rectangle(l.x0, l.y0, l.x1, l.y1);
-    if (map.tile == nullptr) return;
-    for (int32_t j = 1; j <= map.height; ++j)
-        for (int32_t i = 1; i <= map.width; ++i) {
-            if (map.tile[locationIndex(i, j)] == 0) continue;  // no tile: left blank
+    if (map().tile == nullptr) return;
+    for (int32_t j = 1; j <= map().height; ++j)
+        for (int32_t i = 1; i <= map().width; ++i) {
+            if (map().tile[locationIndex(i, j)] == 0) continue;  // no tile: left blank
             g::Rectangle(to16(l.x0 + sketchOffset(l, i)), to16(l.y0 + sketchOffset(l, j)),
                          to16(l.x0 + sketchOffset(l, i + 1)), to16(l.y0 + sketchOffset(l, j + 1)));
         }
@@ -183,14 +183,14 @@ private:
 // --- scrolling ---------------------------------------------------------------
 
 int16_t verticalScrollStep() {
-    const int16_t m = std::max(view.magnificationY, kMinMagnification);
+    const int16_t m = std::max(view().magnificationY, kMinMagnification);
     const int16_t step = to16(((g::GetMaxY() - 30) / (8 * m)) / 2);
     return std::max<int16_t>(step, 1);
 }
 
 int16_t horizontalScrollStep() {
-    const int16_t m = std::max(view.magnificationX, kMinMagnification);
-    const int16_t step = to16(((g::GetMaxX() - view.panelWidth - 20) / (10 * m)) / 2);
+    const int16_t m = std::max(view().magnificationX, kMinMagnification);
+    const int16_t step = to16(((g::GetMaxX() - view().panelWidth - 20) / (10 * m)) / 2);
     return std::max<int16_t>(step, 1);
 }
 
@@ -198,73 +198,73 @@ bool atMapEdge(ScrollDirection direction) {
     // int16_t against uint16_t compares as int: a negative shown value is
     // below any map size, so it counts as inside.
     switch (direction) {
-    case ScrollDirection::Up: return view.originRow <= 1;
-    case ScrollDirection::Down: return view.lastVisibleRow >= map.height;
-    case ScrollDirection::Left: return view.originColumn <= 1;
-    case ScrollDirection::Right: return view.lastVisibleColumn >= map.width;
+    case ScrollDirection::Up: return view().originRow <= 1;
+    case ScrollDirection::Down: return view().lastVisibleRow >= map().height;
+    case ScrollDirection::Left: return view().originColumn <= 1;
+    case ScrollDirection::Right: return view().lastVisibleColumn >= map().width;
     }
     return false;
 }
 
 void scrollUp() {
     if (atMapEdge(ScrollDirection::Up)) return offerEdgeLink(link_direction::Up);
-    const int32_t row = int32_t{view.originRow} - verticalScrollStep();
-    view.originRow = static_cast<uint16_t>(row > 0 ? row : 1);
+    const int32_t row = int32_t{view().originRow} - verticalScrollStep();
+    view().originRow = static_cast<uint16_t>(row > 0 ? row : 1);
     redrawMap();
 }
 
 void scrollDown() {
     if (atMapEdge(ScrollDirection::Down)) return offerEdgeLink(link_direction::Down);
-    view.originRow = static_cast<uint16_t>(view.originRow + verticalScrollStep());
+    view().originRow = static_cast<uint16_t>(view().originRow + verticalScrollStep());
     // The moved range stands until the redraw records its own, so that the
     // next scroll tests the new position even when this redraw is cut short.
-    view.firstVisibleRow = static_cast<int16_t>(view.originRow);
-    view.lastVisibleRow = to16(view.originRow + view.visibleRows - 1);
+    view().firstVisibleRow = static_cast<int16_t>(view().originRow);
+    view().lastVisibleRow = to16(view().originRow + view().visibleRows - 1);
     redrawMap();
 }
 
 void scrollLeft() {
     if (atMapEdge(ScrollDirection::Left)) return offerEdgeLink(link_direction::Left);
-    const int32_t column = int32_t{view.originColumn} - horizontalScrollStep();
-    view.originColumn = static_cast<uint16_t>(column > 0 ? column : 1);
+    const int32_t column = int32_t{view().originColumn} - horizontalScrollStep();
+    view().originColumn = static_cast<uint16_t>(column > 0 ? column : 1);
     redrawMap();
 }
 
 void scrollRight() {
     if (atMapEdge(ScrollDirection::Right)) return offerEdgeLink(link_direction::Right);
-    view.originColumn = static_cast<uint16_t>(view.originColumn + horizontalScrollStep());
-    view.firstVisibleColumn = static_cast<int16_t>(view.originColumn);
-    view.lastVisibleColumn = to16(view.originColumn + view.visibleColumns - 1);
+    view().originColumn = static_cast<uint16_t>(view().originColumn + horizontalScrollStep());
+    view().firstVisibleColumn = static_cast<int16_t>(view().originColumn);
+    view().lastVisibleColumn = to16(view().originColumn + view().visibleColumns - 1);
     redrawMap();
 }
 
 // --- magnification -----------------------------------------------------------
 
 void magnifyUp() {
-    if (view.magnificationX >= kMaxMagnification) return;
-    setMagnifications(static_cast<int16_t>(view.magnificationX + 1));
+    if (view().magnificationX >= kMaxMagnification) return;
+    setMagnifications(static_cast<int16_t>(view().magnificationX + 1));
     redrawMap();
 }
 
 void magnifyDown() {
-    if (view.magnificationX <= kMinMagnification) return;
-    setMagnifications(static_cast<int16_t>(view.magnificationX - 1));
+    if (view().magnificationX <= kMinMagnification) return;
+    setMagnifications(static_cast<int16_t>(view().magnificationX - 1));
     redrawMap();
 }
 
 void magnifyAtPointer(int16_t notches) {
-    const int16_t m = std::clamp<int16_t>(to16(view.magnificationX + notches), kMinMagnification, kMaxMagnification);
-    if (m == view.magnificationX) return;
+    const int16_t m = std::clamp<int16_t>(to16(view().magnificationX + notches), kMinMagnification, kMaxMagnification);
+    if (m == view().magnificationX) return;
     const MapLocation at = pickLocation(PointerPolled::Yes);
     setMagnifications(m);
     if (at.column != 0 && at.row != 0) {
         // The origin that puts the location's cell where the pointer is;
         // the redraw pulls it back inside the map.
-        const GridLayout layout(map, view);
-        const int columns = (pointer.x - kGridLeft) / layout.columnPitch();
-        const int rows = (pointer.y - kGridTop) / layout.rowPitch();
-        view.originColumn = static_cast<uint16_t>(std::max(1, at.column - columns));
-        view.originRow = static_cast<uint16_t>(std::max(1, at.row - rows));
+        const GridLayout layout(map(), view());
+        const int columns = (pointer().x - kGridLeft) / layout.columnPitch();
+        const int rows = (pointer().y - kGridTop) / layout.rowPitch();
+        view().originColumn = static_cast<uint16_t>(std::max(1, at.column - columns));
+        view().originRow = static_cast<uint16_t>(std::max(1, at.row - rows));
     }
     redrawMap();
 }
@@ -278,7 +278,7 @@ void setMagnification(int16_t m) {
 // --- region zoom -------------------------------------------------------------
 
 int16_t regionMagnification(int16_t x1, int16_t x2) {
-    const int16_t w = to16(g::GetMaxX() - view.panelWidth - 10 * view.magnificationX);
+    const int16_t w = to16(g::GetMaxX() - view().panelWidth - 10 * view().magnificationX);
     const int16_t d = to16(x2 - x1);
     if (d == 0) return kMinMagnification;
     return std::clamp<int16_t>(to16((w / d) / 10), kMinMagnification, kMaxMagnification);
@@ -298,9 +298,9 @@ void selectRegion(int16_t& startColumn, int16_t& startRow, int16_t& endColumn, i
     for (;;) {
         updateCoordinateReadout();
         const uint8_t k = readSteeringKey();
-        if (pointer.buttons == 2 || k == key::Esc)
+        if (pointer().buttons == 2 || k == key::Esc)
             return cancelledRegion(startColumn, startRow, endColumn, endRow);
-        if (pointer.buttons == 1 || isAcceptKey(k)) {
+        if (pointer().buttons == 1 || isAcceptKey(k)) {
             startedByButton = !isAcceptKey(k);
             break;
         }
@@ -340,7 +340,7 @@ void selectRegion(int16_t& startColumn, int16_t& startRow, int16_t& endColumn, i
         reached = at;
         const ScreenPoint centre = locationShape(at.column, at.row).centre;
         const ScreenPoint to{to16(centre.x + 2), to16(centre.y + 2)};
-        released = isAcceptKey(k) || (startedByButton && pointer.buttons == 0);
+        released = isAcceptKey(k) || (startedByButton && pointer().buttons == 0);
         if (!(to == band.corner)) band.drawTo(to);
     }
 
@@ -356,14 +356,14 @@ void regionZoom() {
     selectRegion(x1, y1, x2, y2);
     setPointerLimits(0, 0, g::GetMaxX(), g::GetMaxY());
     if (x2 == 0 || y2 == 0) {
-        view.redrawRequested = true;
+        view().redrawRequested = true;
         return;
     }
     if (x1 == 0 || y1 == 0 || x2 == x1) return;  // the band stays until the next redraw
     setMagnifications(regionMagnification(x1, x2));
-    view.originColumn = static_cast<uint16_t>(x1);
-    view.originRow = static_cast<uint16_t>(y1);
-    view.redrawRequested = true;
+    view().originColumn = static_cast<uint16_t>(x1);
+    view().originRow = static_cast<uint16_t>(y1);
+    view().redrawRequested = true;
 }
 
 // --- overview zoom -----------------------------------------------------------
@@ -372,7 +372,7 @@ OverviewLayout overviewLayout() {
     OverviewLayout l;
     const int32_t a = mapAreaRight() - 20;
     const int32_t b = g::GetMaxY() - 70;
-    const int32_t w = map.width, h = map.height;
+    const int32_t w = map().width, h = map().height;
 
     // The largest whole number of half pixels a location at which the map
     // stays inside twice the area.
@@ -396,8 +396,8 @@ OverviewLayout overviewLayout() {
     l.y0 = to16(b / 2 - sketchH / 4);
     l.y1 = to16(b / 2 + sketchH / 4);
 
-    l.boxWidth = to16(std::max<int32_t>(1, (int32_t{view.visibleColumns} * l.scaleNum) / (2 * l.scaleDen)));
-    l.boxHeight = to16(std::max<int32_t>(1, (int32_t{view.visibleRows} * l.scaleNum) / (2 * l.scaleDen)));
+    l.boxWidth = to16(std::max<int32_t>(1, (int32_t{view().visibleColumns} * l.scaleNum) / (2 * l.scaleDen)));
+    l.boxHeight = to16(std::max<int32_t>(1, (int32_t{view().visibleRows} * l.scaleNum) / (2 * l.scaleDen)));
 
     // The box may sit on the frame's top left corner, which is column 1 and
     // row 1, and go as far as the first corner whose origin shows the map's
@@ -410,16 +410,16 @@ OverviewLayout overviewLayout() {
     };
     l.boxLeftMin = l.x0;
     l.boxTopMin = l.y0;
-    l.boxLeftMax = to16(l.x0 + farthest(w, view.visibleColumns));
-    l.boxTopMax = to16(l.y0 + farthest(h, view.visibleRows));
+    l.boxLeftMax = to16(l.x0 + farthest(w, view().visibleColumns));
+    l.boxTopMax = to16(l.y0 + farthest(h, view().visibleRows));
     return l;
 }
 
 MapLocation overviewOrigin(const OverviewLayout& l, int16_t bx, int16_t by) {
     const int32_t column = ((int32_t{bx} - l.x0) * 2 * l.scaleDen) / l.scaleNum + 1;
     const int32_t row = ((int32_t{by} - l.y0) * 2 * l.scaleDen) / l.scaleNum + 1;
-    return {to16(std::clamp<int32_t>(column, 1, std::max<int32_t>(map.width, 1))),
-            to16(std::clamp<int32_t>(row, 1, std::max<int32_t>(map.height, 1)))};
+    return {to16(std::clamp<int32_t>(column, 1, std::max<int32_t>(map().width, 1))),
+            to16(std::clamp<int32_t>(row, 1, std::max<int32_t>(map().height, 1)))};
 }
 
 void overviewZoom() {
@@ -446,8 +446,8 @@ void overviewZoom() {
     int16_t bx = 0, by = 0;
     uint8_t k = 0;
     do {
-        bx = to16(pointer.x + 1);
-        by = to16(pointer.y + 1);
+        bx = to16(pointer().x + 1);
+        by = to16(pointer().y + 1);
         ViewingBox box(bx, by, l.boxWidth, l.boxHeight);
         // Input is read while the box is up, so that the screen anyone sees
         // at a poll shows it.
@@ -455,22 +455,21 @@ void overviewZoom() {
         k = readSteeringKey();
         machine().delay(20);
         box.erase();
-    } while (pointer.buttons == 0 && !isAcceptKey(k) && k != key::Esc);
+    } while (pointer().buttons == 0 && !isAcceptKey(k) && k != key::Esc);
 
-    const bool taken = pointer.buttons == 1 || isAcceptKey(k);
+    const bool taken = pointer().buttons == 1 || isAcceptKey(k);
     setPointerLimits(0, 0, maxX, maxY);
     showPointer();
     waitForButtonsReleased();
 
     if (taken) {
         const MapLocation origin = overviewOrigin(l, bx, by);
-        view.originColumn = static_cast<uint16_t>(origin.column);
-        view.originRow = static_cast<uint16_t>(origin.row);
+        view().originColumn = static_cast<uint16_t>(origin.column);
+        view().originRow = static_cast<uint16_t>(origin.row);
     }
-    view.redrawRequested = true;
+    view().redrawRequested = true;
     showMessage("");
 }
 
-void resetNavigation() {}
 
 }  // namespace kv

@@ -87,9 +87,4 @@ MapLocation overviewOrigin(const OverviewLayout& layout, int16_t bx, int16_t by)
 // was. Asks for a redraw either way.
 void overviewZoom();
 
-// Program start. The commands keep nothing between one use and the next
-// (the pointer limits they change are whole-screen again when they
-// return), so there is nothing to put back yet.
-void resetNavigation();
-
 }  // namespace kv

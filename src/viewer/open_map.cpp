@@ -13,10 +13,10 @@ namespace {
 static_assert(kMessageBreak == kBreakLine, "the reader splits its messages where the box does");
 
 void applyPreferences(MapData& map, ViewState& view) {
-    if (bigNotesPreference) view.bigNotesOn = bigNotesPreference == 1;
-    if (roadWidthPreference) map.roadWidth = roadWidthPreference == 1 ? 3 : 1;
-    if (riverWidthPreference) map.riverWidth = riverWidthPreference == 1 ? 3 : 1;
-    if (monoPreference) view.monoMode = monoPreference == 1;
+    if (bigNotesPreference()) view.bigNotesOn = bigNotesPreference() == 1;
+    if (roadWidthPreference()) map.roadWidth = roadWidthPreference() == 1 ? 3 : 1;
+    if (riverWidthPreference()) map.riverWidth = riverWidthPreference() == 1 ? 3 : 1;
+    if (monoPreference()) view.monoMode = monoPreference() == 1;
 }
 
 }  // namespace
@@ -24,28 +24,28 @@ void applyPreferences(MapData& map, ViewState& view) {
 ReadProgress boxProgress() { return {ShowPleaseWait, RemoveBox}; }
 
 void loadMap(const std::string& fileName) {
-    loadFailed = false;
-    const MapReadResult read = readMap(map, fileName, reportOversize, boxProgress());
+    loadFailed() = false;
+    const MapReadResult read = readMap(map(), fileName, reportOversize(), boxProgress());
     for (const std::string& message : read.messages) ShowError(message);
-    if (read.outcome == MapReadOutcome::Refused) loadFailed = true;
+    if (read.outcome == MapReadOutcome::Refused) loadFailed() = true;
     if (!read.loaded()) return;
     settleLoadedMap();
-    reportOversize = true;
+    reportOversize() = true;
 }
 
 void settleLoadedMap(MapData& doc, ViewState& view) {
     applyPreferences(doc, view);
     fitMagnification(doc, view);
-    view.notesOn = notesPreference != 2;
+    view.notesOn = notesPreference() != 2;
 }
 
-void settleLoadedMap() { settleLoadedMap(map, view); }
+void settleLoadedMap() { settleLoadedMap(map(), view()); }
 
 namespace {
 
 void noMapInView() {
-    view.notesOn = false;
-    view.redrawRequested = false;
+    view().notesOn = false;
+    view().redrawRequested = false;
 }
 
 }  // namespace
@@ -59,11 +59,6 @@ bool resetMapAndView() {
 void clearMapAndView() {
     clearMap();
     noMapInView();
-}
-
-void resetMapLoader() {
-    loadFailed = false;
-    reportOversize = true;
 }
 
 }  // namespace kv

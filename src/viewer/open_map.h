@@ -14,10 +14,10 @@
 namespace kv {
 
 // Set when the last loadMap refused its file; cleared at the start of each.
-inline bool& loadFailed = viewerState().loadFailed;
+inline bool& loadFailed() { return viewerState().loadFailed; }
 // When set, a map too large for the capacities is reported with a message.
 // Link jumps clear it before loading; every completed load sets it.
-inline bool& reportOversize = viewerState().reportOversize;
+inline bool& reportOversize() { return viewerState().reportOversize; }
 
 // Loads the map file `fileName` (its full name, extension included) into
 // the map. The outcome is in map.mapName (empty = no map loaded) and
@@ -47,8 +47,5 @@ void clearMapAndView();
 
 // The readers' slower steps shown as "Please Wait" boxes.
 ReadProgress boxProgress();
-
-// Program start: the loader's flags as they start.
-void resetMapLoader();
 
 }  // namespace kv

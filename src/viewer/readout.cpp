@@ -14,10 +14,10 @@ namespace {
 constexpr char kForgottenCorner = '?';
 
 bool hasLink(MapLocation at) {
-    if (map.linkRef == nullptr) return false;
+    if (map().linkRef == nullptr) return false;
     const int32_t i = locationIndex(at.column, at.row);
-    if (i < 1 || i > int32_t{map.width} * map.height) return false;
-    return map.linkRef[i] != 0;
+    if (i < 1 || i > int32_t{map().width} * map().height) return false;
+    return map().linkRef[i] != 0;
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ bool hasLink(MapLocation at) {
 std::string cornerTextFor(MapLocation at, int16_t button) {
     if (at.column != 0 && at.row != 0) {
         // The grid labels count in 16 bits; so does the readout that must match them.
-        const auto shownColumn = static_cast<int16_t>(at.column + map.labelOffsetX);
-        const auto shownRow = static_cast<int16_t>(at.row + map.labelOffsetY);
+        const auto shownColumn = static_cast<int16_t>(at.column + map().labelOffsetX);
+        const auto shownRow = static_cast<int16_t>(at.row + map().labelOffsetY);
         std::string text = std::to_string(shownColumn) + "," + std::to_string(shownRow);
         if (hasLink(at)) text += " L";
         return text;
@@ -41,15 +41,14 @@ void updateCoordinateReadout() {
     const MapLocation at = pickLocation();
     const int16_t button = (at.column != 0 && at.row != 0) ? 0 : ButtonAtPointer();
     const std::string text = cornerTextFor(at, button);
-    if (text == lastCornerText) return;
+    if (text == lastCornerText()) return;
     showCornerMessage(text);
     // The whole text is remembered, however long, so that a resting pointer
     // never rewrites the field.
-    lastCornerText = text;
+    lastCornerText() = text;
 }
 
-void forgetCornerText() { lastCornerText.assign(1, kForgottenCorner); }
+void forgetCornerText() { lastCornerText().assign(1, kForgottenCorner); }
 
-void resetReadout() { lastCornerText.clear(); }
 
 }  // namespace kv

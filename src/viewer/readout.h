@@ -14,7 +14,7 @@
 namespace kv {
 
 // The text the corner field shows now; rewritten only when it changes.
-inline std::string& lastCornerText = viewerState().lastCornerText;
+inline std::string& lastCornerText() { return viewerState().lastCornerText; }
 
 // The readout for a pointer over `at` (0 on an axis: no location) or, off
 // the map, over `button` (0: none): "103,2", "103,2 L", "B12" or "".
@@ -28,8 +28,5 @@ void updateCoordinateReadout();
 // The field has been drawn over (a redraw clears it): the next update
 // writes it again even if the text is unchanged.
 void forgetCornerText();
-
-// Program start: the field's memory empty.
-void resetReadout();
 
 }  // namespace kv

@@ -44,12 +44,12 @@ constexpr int16_t kFirstTransientButton = 21, kLastTransientButton = 24;
 
 // A held mouse button repeats a button command or a location click at the
 // pace of keyboard auto-repeat, not once per pass.
-HeldRepeat& buttonRepeat = viewerState().buttonRepeat;
-HeldRepeat& clickRepeat = viewerState().clickRepeat;
+HeldRepeat& buttonRepeat() { return viewerState().buttonRepeat; }
+HeldRepeat& clickRepeat() { return viewerState().clickRepeat; }
 
 // The information text of the location it was built for, so that a resting
 // pointer does not read the big-notes file on every pass.
-ViewerState::InfoCache& infoCache = viewerState().infoCache;
+ViewerState::InfoCache& infoCache() { return viewerState().infoCache; }
 
 char modeLetter(uint8_t mode) {
     switch (mode) {
@@ -67,21 +67,21 @@ char modeLetter(uint8_t mode) {
 }
 
 void drawModeBox() {
-    const int16_t left = static_cast<int16_t>(g::GetMaxX() - view.panelWidth - 20);
+    const int16_t left = static_cast<int16_t>(g::GetMaxX() - view().panelWidth - 20);
     const int16_t top = static_cast<int16_t>(g::GetMaxY() - 19);
     hidePointer();
-    g::SetViewPort(left, top, static_cast<int16_t>(g::GetMaxX() - view.panelWidth - 5), g::GetMaxY(), g::ClipOn);
+    g::SetViewPort(left, top, static_cast<int16_t>(g::GetMaxX() - view().panelWidth - 5), g::GetMaxY(), g::ClipOn);
     g::ClearViewPort();
     g::SetColor(g::GetMaxColor());  // whatever colour the last drawing left
     g::SetTextStyle(g::TriplexFont, g::HorizDir, 1);
     g::SetTextJustify(g::LeftText, g::TopText);
-    g::OutTextXY(2, 0, std::string(1, modeLetter(static_cast<uint8_t>(mapMode))));
+    g::OutTextXY(2, 0, std::string(1, modeLetter(static_cast<uint8_t>(mapMode()))));
     g::Rectangle(0, 0, 15, 19);
     g::SetTextStyle(g::DefaultFont, g::HorizDir, 1);
     g::SetViewPort(0, 0, g::GetMaxX(), g::GetMaxY(), g::ClipOn);
     showPointer();
-    modeLetterShown = static_cast<uint8_t>(mapMode);
-    panelSampleRefreshRequested = true;
+    modeLetterShown() = static_cast<uint8_t>(mapMode());
+    panelSampleRefreshRequested() = true;
 }
 
 bool onMap(MapLocation at) { return at.column != 0 && at.row != 0; }
@@ -102,68 +102,68 @@ void repaintLocation(MapLocation at, bool withFeatures) {
 }
 
 void setOrigin(uint16_t column, uint16_t row) {
-    view.originColumn = column;
-    view.originRow = row;
+    view().originColumn = column;
+    view().originRow = row;
     redrawMap();
 }
 
 std::string noteText(uint16_t ref) {
     if (ref == 0) return {};
     if (ref < kBigNoteBase) {
-        const PString<60>* note = map.note(ref);
+        const PString<60>* note = map().note(ref);
         return note != nullptr ? note->str() : std::string();
     }
     readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
-    return "*B* " + BigNoteBuffer[1].str();
+    return "*B* " + BigNoteBuffer()[1].str();
 }
 
 std::string tileName(uint8_t tile) {
-    if (tile == 0 || tile >= map.tileKey.size()) return {};
-    return map.tileKey[tile].name.str();
+    if (tile == 0 || tile >= map().tileKey.size()) return {};
+    return map().tileKey[tile].name.str();
 }
 
 std::string linkName(uint16_t ref) {
-    const PString<8>* link = map.linkName(ref);
+    const PString<8>* link = map().linkName(ref);
     return link != nullptr ? link->str() : std::string();
 }
 
 void showLocationInfo(MapLocation at) {
     const int32_t index = locationIndex(at.column, at.row);
-    if (infoCache.index != index) {
-        infoCache.text = locationInfoText(at.column, at.row);
-        infoCache.index = index;
+    if (infoCache().index != index) {
+        infoCache().text = locationInfoText(at.column, at.row);
+        infoCache().index = index;
     }
-    if (infoCache.text == lastInfoText) return;
-    showMessage(infoCache.text);
-    lastInfoText = infoCache.text;
+    if (infoCache().text == lastInfoText()) return;
+    showMessage(infoCache().text);
+    lastInfoText() = infoCache().text;
 }
 
 // Something other than hovering happened: the screen and even the map may
 // have changed under the pointer.
 void forgetWhatIsShown() {
-    infoCache.index = 0;
+    infoCache().index = 0;
     forgetCornerText();
 }
 
 void locationClick(MapLocation at) {
-    if (pointer.buttons == 2) {
-        mapMode = MapMode::Link;
+    if (pointer().buttons == 2) {
+        mapMode() = MapMode::Link;
         jumpByLocation(locationIndex(at.column, at.row));
-        mapMode = MapMode::View;
+        mapMode() = MapMode::View;
     }
     repaintLocation(at, false);
     forgetWhatIsShown();  // the map may be another one now
 }
 
 void idlePass() {
-    if (hintRefresh) {
-        lastInfoText = kForgottenInfo;
+    if (hintRefresh()) {
+        lastInfoText() = kForgottenInfo;
         refreshPanelSample();
-        hintRefresh = false;
+        hintRefresh() = false;
     }
     const MapLocation at = pickLocation(PointerPolled::Yes);
     if (!onMap(at)) {
-        clickRepeat.fire(0, 0);
+        clickRepeat().fire(0, 0);
         showButtonHelp(kViewerBarPanel);
         return;
     }
@@ -171,17 +171,17 @@ void idlePass() {
     // Paced by the buttons alone: a held right button that has just jumped
     // must not jump again at once from whatever location of the new map
     // lies under the pointer.
-    if (clickRepeat.fire(pointer.buttons, machine().now())) locationClick(at);
+    if (clickRepeat().fire(pointer().buttons, machine().now())) locationClick(at);
 }
 
 // The graphics screen as the viewer keeps it: mode, pointer, bar and map.
 void openViewerScreen() {
-    g::SetGraphMode(GraphMode);
+    g::SetGraphMode(GraphMode());
     resetPointer();
-    pointer.programDrawn = true;
+    pointer().programDrawn = true;
     setPointerLimits(0, 0, g::GetMaxX(), g::GetMaxY());
     showPointer();
-    pointer.imagesStale = true;
+    pointer().imagesStale = true;
 
     buildViewerBar();
     redrawMap();
@@ -193,29 +193,29 @@ void openViewerScreen() {
 void showWholeBigNote() {
     const MapLocation at = pickLocation(PointerPolled::Yes);
     const int32_t i = locationIndex(at.column, at.row);
-    const bool onMapData = onMap(at) && map.noteRef != nullptr && i >= 1 && i <= int32_t{map.width} * map.height;
-    const uint16_t ref = onMapData ? map.noteRef[i] : 0;
+    const bool onMapData = onMap(at) && map().noteRef != nullptr && i >= 1 && i <= int32_t{map().width} * map().height;
+    const uint16_t ref = onMapData ? map().noteRef[i] : 0;
     if (ref < kBigNoteBase) {
         showMessage("No big note at this location");
         return;
     }
     readBigNote(static_cast<uint16_t>(ref - kBigNoteBase));
     std::vector<std::string> lines;
-    for (size_t n = 1; n < BigNoteBuffer.size(); ++n) lines.push_back(BigNoteBuffer[n].str());
+    for (size_t n = 1; n < BigNoteBuffer().size(); ++n) lines.push_back(BigNoteBuffer()[n].str());
     // Lines left empty at the end say nothing.
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.empty()) {
         showMessage("No big note at this location");
         return;
     }
-    const int16_t x = pointer.x, y = pointer.y;
+    const int16_t x = pointer().x, y = pointer().y;
     leaveViewer();
     crt::hideCursor();
     ShowLinesNotice(lines);
     openViewerScreen();
     movePointer(x, y);
-    modeLetterShown = 0;
-    hintRefresh = true;
+    modeLetterShown() = 0;
+    hintRefresh() = true;
     forgetWhatIsShown();
 }
 
@@ -238,9 +238,9 @@ int16_t viewerKey(uint8_t code) {
     case '-': magnifyDown(); return command::None;
     case '0': setMagnification(10); return command::None;
     case key::Home: setOrigin(1, 1); return command::None;
-    case key::End: setOrigin(1, map.height); return command::None;
-    case key::PgUp: setOrigin(map.width, 1); return command::None;
-    case key::PgDn: setOrigin(map.width, map.height); return command::None;
+    case key::End: setOrigin(1, map().height); return command::None;
+    case key::PgUp: setOrigin(map().width, 1); return command::None;
+    case key::PgDn: setOrigin(map().width, map().height); return command::None;
     case key::Tab: {
         const MapLocation at = pickLocation(PointerPolled::Yes);
         if (onMap(at)) repaintLocation(at, true);
@@ -248,7 +248,7 @@ int16_t viewerKey(uint8_t code) {
     }
     case 'B': showWholeBigNote(); return command::None;
     case 'O':
-        view.notesOn = !view.notesOn;
+        view().notesOn = !view().notesOn;
         redrawMap();
         return command::None;
     case key::CtrlO: jumpByDirection(link_direction::Out); return command::None;
@@ -257,12 +257,12 @@ int16_t viewerKey(uint8_t code) {
     case key::AltZ: return command::OverviewZoom;
     case key::AltX: return command::Leave;
     case key::CtrlZ:
-        if (debugEnabled) writeDebugDump();
+        if (debugEnabled()) writeDebugDump();
         return command::None;
-    case key::Up: return pointer.mousePresent ? command::ScrollUp : command::None;
-    case key::Down: return pointer.mousePresent ? command::ScrollDown : command::None;
-    case key::Left: return pointer.mousePresent ? command::ScrollLeft : command::None;
-    case key::Right: return pointer.mousePresent ? command::ScrollRight : command::None;
+    case key::Up: return pointer().mousePresent ? command::ScrollUp : command::None;
+    case key::Down: return pointer().mousePresent ? command::ScrollDown : command::None;
+    case key::Left: return pointer().mousePresent ? command::ScrollLeft : command::None;
+    case key::Right: return pointer().mousePresent ? command::ScrollRight : command::None;
     default:
         if (code >= '1' && code <= '9') setMagnification(static_cast<int16_t>(code - '0'));
         return command::None;
@@ -286,14 +286,14 @@ void carryOutCommand(int16_t command) {
 
 int16_t viewerPass() {
     const dos::Heap::Mark mark = dos::heap().mark();
-    if (view.redrawRequested) {
+    if (view().redrawRequested) {
         redrawMap();
         forgetWhatIsShown();
     }
-    if (modeLetterShown != static_cast<uint8_t>(mapMode)) drawModeBox();
-    if (panelSampleRefreshRequested) {
+    if (modeLetterShown() != static_cast<uint8_t>(mapMode())) drawModeBox();
+    if (panelSampleRefreshRequested()) {
         refreshPanelSample();
-        panelSampleRefreshRequested = false;
+        panelSampleRefreshRequested() = false;
     }
     updateCoordinateReadout();
 
@@ -308,10 +308,10 @@ int16_t viewerPass() {
         command = viewerKey(code);
     }
     if (command == command::None) pressed = PollButtons();
-    if (command == command::None && buttonRepeat.fire(pressed, machine().now())) command = pressed;
+    if (command == command::None && buttonRepeat().fire(pressed, machine().now())) command = pressed;
 
     if (command != command::None) {
-        pointer.buttons = 0;
+        pointer().buttons = 0;
         removeTransientButtons();
         carryOutCommand(command);
     }
@@ -326,16 +326,16 @@ int16_t viewerPass() {
 }
 
 bool enterViewer() {
-    mapMode = MapMode::View;
-    modeLetterShown = 0;
-    if (map.mapName.empty()) {
+    mapMode() = MapMode::View;
+    modeLetterShown() = 0;
+    if (map().mapName.empty()) {
         ShowNotice("You must load or create a map before you can view it");
         return false;
     }
-    hintRefresh = true;
-    lastInfoText = kForgottenInfo;
-    buttonRepeat.reset();
-    clickRepeat.reset();
+    hintRefresh() = true;
+    lastInfoText() = kForgottenInfo;
+    buttonRepeat().reset();
+    clickRepeat().reset();
     forgetWhatIsShown();
 
     openViewerScreen();
@@ -356,11 +356,11 @@ void runViewer() {
 
 std::string locationInfoText(int16_t column, int16_t row) {
     const int32_t i = locationIndex(column, row);
-    if (i < 1 || i > int32_t{map.width} * map.height || map.tile == nullptr) return {};
-    const std::string note = noteText(map.noteRef[i]);
-    std::string text = tileName(map.tile[i]);
+    if (i < 1 || i > int32_t{map().width} * map().height || map().tile == nullptr) return {};
+    const std::string note = noteText(map().noteRef[i]);
+    std::string text = tileName(map().tile[i]);
     if (!note.empty()) text = note + " - " + text;
-    const std::string link = linkName(map.linkRef[i]);
+    const std::string link = linkName(map().linkRef[i]);
     if (!link.empty()) text += " (Link to " + link + ")";
     if (text.size() > kInfoLength) text.resize(kInfoLength);
     return text;
@@ -368,11 +368,11 @@ std::string locationInfoText(int16_t column, int16_t row) {
 
 bool writeDebugDump() {
     dos::TextFile dump;
-    if (map.tile == nullptr) return false;
+    if (map().tile == nullptr) return false;
     int error = dump.create("dump");
-    const int32_t locations = int32_t{map.width} * map.height;
+    const int32_t locations = int32_t{map().width} * map().height;
     for (int32_t i = 1; error == 0 && i <= locations; ++i)
-        error = dump.writeLine("Location " + std::to_string(i) + "=" + std::to_string(map.tile[i]));
+        error = dump.writeLine("Location " + std::to_string(i) + "=" + std::to_string(map().tile[i]));
     const int closeError = dump.close();
     if (error == 0) error = closeError;
     if (error == 0) return true;
@@ -380,20 +380,5 @@ bool writeDebugDump() {
     return false;
 }
 
-ViewerState& viewerState() {
-    static ViewerState state;
-    return state;
-}
-
-void resetViewer() {
-    hintRefresh = false;
-    modeLetterShown = 0;
-    lastInfoText = kForgottenInfo;
-    panelSampleRefreshRequested = false;
-    buttonRepeat.reset();
-    clickRepeat.reset();
-    infoCache = ViewerState::InfoCache{};
-    viewerState().jumpHistory.clear();
-}
 
 }  // namespace kv

@@ -21,19 +21,19 @@ inline constexpr int16_t None = 0, RegionZoom = 1, MagnifyUp = 2, MagnifyDown = 
 }  // namespace command
 
 // Set by the start-up when "/debug" was given: Ctrl-Z writes the debug dump.
-inline bool& debugEnabled = viewerState().debugEnabled;
+inline bool& debugEnabled() { return viewerState().debugEnabled; }
 
 // When set, the next idle pass forgets lastInfoText, so that the location
 // under the pointer is described again even if unchanged.
-inline bool& hintRefresh = viewerState().hintRefresh;
+inline bool& hintRefresh() { return viewerState().hintRefresh; }
 // The MapMode value whose letter the mode box shows; 0 = none. Whoever
 // rebuilds the panel clears it, and the next pass draws the box again.
-inline uint8_t& modeLetterShown = viewerState().modeLetterShown;
+inline uint8_t& modeLetterShown() { return viewerState().modeLetterShown; }
 // The location information last put on the message line (at most 60
 // characters), or kForgottenInfo.
-inline std::string& lastInfoText = viewerState().lastInfoText;
+inline std::string& lastInfoText() { return viewerState().lastInfoText; }
 // Set to have the next pass clear the panel sample area.
-inline bool& panelSampleRefreshRequested = viewerState().panelSampleRefreshRequested;
+inline bool& panelSampleRefreshRequested() { return viewerState().panelSampleRefreshRequested; }
 
 // Switches to graphics, shows the map until the user leaves, and returns in
 // text mode. With no map loaded it only says so in a text-mode box.
@@ -63,8 +63,5 @@ std::string locationInfoText(int16_t column, int16_t row);
 // "Location i=tile" for each location. False (and a message on the message
 // line) when the file cannot be written.
 bool writeDebugDump();
-
-// Program start: the loop's part of the viewer's state as it first was.
-void resetViewer();
 
 }  // namespace kv

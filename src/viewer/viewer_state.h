@@ -1,8 +1,7 @@
-// The viewer's flags and caches as one record: what the loop, the panels,
-// the readout and the opening of maps remember from one pass to the next.
-// The program has one (viewerState()); a fresh record is the state the
-// viewer starts in. The names the rest of the program reads (hintRefresh,
-// panelLabels, loadFailed, ...) are faces onto its fields.
+// The viewer's flags and caches as one record of the program object: what
+// the loop, the panels, the readout and the opening of maps remember from
+// one pass to the next. The names the rest of the program reads
+// (hintRefresh(), panelLabels(), loadFailed(), ...) are faces onto its fields.
 #pragma once
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "mapdata/map_data.h"
+#include "render/render_parts.h"
 #include "viewer/held_repeat.h"
 
 namespace kv {
@@ -56,7 +56,11 @@ struct ViewerState {
     bool reportOversize = true;
 };
 
-// The program's one record.
-ViewerState& viewerState();
+// The program object as the viewer knows it.
+struct ViewerParts : RenderParts {
+    ViewerState viewer;
+};
+
+inline ViewerState& viewerState() { return currentProgramAs<ViewerParts>().viewer; }
 
 }  // namespace kv

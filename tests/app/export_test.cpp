@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -449,8 +450,9 @@ TEST_F(Export, ARunOutOfMemoryLeavesTheOldPicture) {
 // --- piece by piece, in process --------------------------------------------------
 
 // The program started in this process as `korview --export` would start it,
-// with `map` loaded from `folder` (drive C:).
-void loadInProcess(const fs::path& folder, const std::string& map, const std::vector<std::string>& options) {
+// with `map` loaded from `folder` (drive C:), on the program object `program`.
+void loadInProcess(std::unique_ptr<kv::shell::Program>& program, const fs::path& folder, const std::string& map,
+                   const std::vector<std::string>& options) {
     std::vector<std::string> args = {"korview", "--drive", "C=" + folder.string()};
     args.insert(args.end(), options.begin(), options.end());
     for (const char* a : {"--export", "", "--out", "unused.png"}) args.emplace_back(a);
@@ -460,7 +462,8 @@ void loadInProcess(const fs::path& folder, const std::string& map, const std::ve
     std::ostringstream out, err;
     ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
     std::string error, dosPath;
-    ASSERT_TRUE(kv::tools::startProgram(&error)) << error;
+    program = kv::tools::startProgram(&error);
+    ASSERT_TRUE(program) << error;
     ASSERT_TRUE(kv::tools::dosPathOfMap((folder / map).string(), &dosPath, &error)) << error;
     ASSERT_TRUE(kv::tools::loadMapQuietly(dosPath, &error)) << error;
 }
@@ -486,12 +489,13 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(std::string(c.map) + " mag " + std::to_string(c.mag) + (c.everything ? " with everything" : ""));
-        loadInProcess(kDemo, c.map, c.options);
+        std::unique_ptr<kv::shell::Program> program;
+        loadInProcess(program, kDemo, c.map, c.options);
         const int fitted = kv::tools::fittedMagnification();
         if (c.everything) {
-            kv::view.labelsOn = kv::view.notesOn = kv::view.fullSizeNotes = kv::view.monoMode = true;
-            kv::view.alphaLabels = false;
-            kv::map.roadWidth = kv::map.riverWidth = 3;
+            kv::view().labelsOn = kv::view().notesOn = kv::view().fullSizeNotes = kv::view().monoMode = true;
+            kv::view().alphaLabels = false;
+            kv::map().roadWidth = kv::map().riverWidth = 3;
         }
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const int16_t maxX = kv::graph::GetMaxX(), maxY = kv::graph::GetMaxY();
@@ -501,8 +505,8 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
         ASSERT_TRUE(kv::tools::detail::drawWholeMapInPieces(mag, c.pieces, &pieces, &error)) << error;
         EXPECT_EQ(firstDifference(whole, pieces), "");
         // The view and the screen's size are as the loader left them.
-        EXPECT_EQ(kv::view.magnificationX, fitted);
-        EXPECT_EQ(kv::view.originColumn, 1);
+        EXPECT_EQ(kv::view().magnificationX, fitted);
+        EXPECT_EQ(kv::view().originColumn, 1);
         EXPECT_EQ(kv::graph::GetMaxX(), maxX);
         EXPECT_EQ(kv::graph::GetMaxY(), maxY);
     }
@@ -539,11 +543,12 @@ TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
             "\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 " + size + " tile=1\n");
         ASSERT_TRUE(built.ok()) << built.error;
         for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
-        loadInProcess(folder, name + ".kom", c.options);
+        std::unique_ptr<kv::shell::Program> program;
+        loadInProcess(program, folder, name + ".kom", c.options);
 
-        const kv::ViewState kept = kv::view;
-        kv::view.originColumn = kv::view.originRow = 1;
-        kv::view.magnificationX = kv::view.magnificationY = static_cast<int16_t>(c.mag);
+        const kv::ViewState kept = kv::view();
+        kv::view().originColumn = kv::view().originRow = 1;
+        kv::view().magnificationX = kv::view().magnificationY = static_cast<int16_t>(c.mag);
         int right = 0, bottom = 0;
         for (int16_t j = 1; j <= c.height; ++j)
             for (int16_t i = 1; i <= c.width; ++i) {
@@ -553,7 +558,7 @@ TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
                     bottom = std::max<int>(bottom, shape.corners[k].y);
                 }
             }
-        kv::view = kept;
+        kv::view() = kept;
 
         const kv::tools::detail::PictureSize expected{right + kv::kGridLeft + 1, bottom + kv::kGridTop + 1};
         const kv::tools::detail::PictureSize planned = kv::tools::detail::pictureSize(c.mag);
@@ -591,8 +596,9 @@ cell 330 2 note="#The far end"
 )");
     ASSERT_TRUE(built.ok()) << built.error;
     for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
-    loadInProcess(folder, "WIDE.kom", {});
-    kv::view.notesOn = true;
+    std::unique_ptr<kv::shell::Program> program;
+    loadInProcess(program, folder, "WIDE.kom", {});
+    kv::view().notesOn = true;
 
     kv::IndexedImage picture, small;
     std::string error;

@@ -8,6 +8,7 @@
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "gui/buttons.h"
+#include "gui/gui_parts.h"
 #include "gui/graphics_startup.h"
 #include "input/pointer.h"
 #include "machine/machine.h"
@@ -67,14 +68,15 @@ int main(int argc, char** argv) {
                           {g::Adapter::IBM8514, g::IBM8514, g::IBM8514HI, 40, "ibm8514"}};
     int status = 0;
     for (const Case& c : cases) {
+        // Each picture as the program would draw it just started.
+        const kv::GuiParts program;
         kv::installMachine(kv::makeBareMachine());
         kv::dos::heap().reset(600000);
         g::resetGraph();
         g::setDetectedAdapter(c.adapter);
         kv::RegisterBuiltInGraphics();
         kv::RegisterBuiltInFonts();
-        kv::resetPointerModule();
-        kv::resetButtons();
+        kv::releasePointerImages();
         int16_t driver = c.driver, mode = c.mode;
         g::InitGraph(driver, mode, "");
         if (g::GraphResult() != g::grOk) {
@@ -82,9 +84,9 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        kv::TopColour = static_cast<uint8_t>(g::GetMaxColor());
-        kv::BevelWidth = c.buttonHeight > 20 ? 6 : 3;
-        kv::PointerShownFlag = 0;  // no pointer in the pictures
+        kv::TopColour() = static_cast<uint8_t>(g::GetMaxColor());
+        kv::BevelWidth() = c.buttonHeight > 20 ? 6 : 3;
+        kv::PointerShownFlag() = 0;  // no pointer in the pictures
         drawSamples(c.buttonHeight);
         if (!kv::writePng(kv::screenImage(kv::machine().video), dir + "/buttons_" + c.name + ".png")) status = 1;
         g::CloseGraph();

@@ -1,3 +1,4 @@
+#include "support/fresh_program.h"
 #include "gui/buttons.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,15 @@ protected:
         GuiTest::SetUp();
         g::resetGraph();
         g::setDetectedAdapter(g::Adapter::VGA);
-        resetGraphicsStartup();
         RegisterBuiltInGraphics();
         RegisterBuiltInFonts();
         mouse::resetMouseModule();
-        resetPointerModule();
-        resetButtons();
+        releasePointerImages();
+        InitialiseButtons();  // as the start-up does
         openScreen(g::VGA, g::VGAHi);
     }
     void TearDown() override {
-        resetPointerModule();
+        releasePointerImages();
         g::resetGraph();
         GuiTest::TearDown();
     }
@@ -44,16 +44,16 @@ protected:
     void openScreen(int16_t driver, int16_t mode, bool withMouse = false) {
         g::InitGraph(driver, mode, "");
         ASSERT_EQ(g::GraphResult(), g::grOk);
-        TopColour = static_cast<uint8_t>(g::GetMaxColor());
+        TopColour() = static_cast<uint8_t>(g::GetMaxColor());
         machine().mouse.installed = withMouse;
         resetPointer();
-        pointer.programDrawn = true;
+        pointer().programDrawn = true;
         park();
         std::fill(machine().video.frame.begin(), machine().video.frame.end(), kScreen);
     }
     static void park() {
-        pointer.x = pointer.previousX = static_cast<int16_t>(g::GetMaxX() - 20);
-        pointer.y = pointer.previousY = static_cast<int16_t>(g::GetMaxY() - 20);
+        pointer().x = pointer().previousX = static_cast<int16_t>(g::GetMaxX() - 20);
+        pointer().y = pointer().previousY = static_cast<int16_t>(g::GetMaxY() - 20);
     }
 
     static uint8_t at(int x, int y) {
@@ -92,7 +92,7 @@ TEST_F(ButtonTest, RaisedFrameHasBevelsFaceOutlinesAndMitres) {
     };
     DefineButton(1, 100, 100, 160, 130, "3 99");
     DrawButton(1);
-    EXPECT_EQ(ButtonError, err::None);
+    EXPECT_EQ(ButtonError(), err::None);
     expectPixels(frame);
     // The face, including where the bevels' shared diagonal ran across it.
     expectPixels({{130, 115, 15}, {104, 104, 15}, {156, 126, 15}});
@@ -103,7 +103,7 @@ TEST_F(ButtonTest, RaisedFrameHasBevelsFaceOutlinesAndMitres) {
 }
 
 TEST_F(ButtonTest, RaisedFrameFollowsTheBevelWidth) {
-    BevelWidth = 6;
+    BevelWidth() = 6;
     DefineRaisedButton(1, 100, 100, 160, 130, "");
     DrawButton(1);
     expectPixels({{106, 115, 0}, {105, 115, 15}, {107, 115, 15}, {154, 115, 0}, {155, 115, 7}, {105, 105, 0}});
@@ -141,7 +141,7 @@ TEST_F(ButtonTest, BadDefinitionsStopWithTheirErrorAndKeepWhatWasDrawn) {
         std::fill(machine().video.frame.begin(), machine().video.frame.end(), kScreen);
         DefineButton(1, 100, 100, 160, 130, c.definition);
         DrawButton(1);
-        EXPECT_EQ(ButtonError, c.error);
+        EXPECT_EQ(ButtonError(), c.error);
         const bool framed = std::string(c.definition).rfind("3 99", 0) == 0;
         if (framed) {
             EXPECT_EQ(at(101, 115), c.frameDrawn ? 15 : kScreen);
@@ -155,7 +155,7 @@ TEST_F(ButtonTest, BadDefinitionsStopWithTheirErrorAndKeepWhatWasDrawn) {
 }
 
 TEST_F(ButtonTest, NumbersReadAsColoursAndOffsets) {
-    TopColour = 12;  // tells TopColour apart from the screen's highest colour
+    TopColour() = 12;  // tells TopColour apart from the screen's highest colour
     struct Case {
         const char* definition;
         Pixel pixel;
@@ -179,7 +179,7 @@ TEST_F(ButtonTest, NumbersReadAsColoursAndOffsets) {
         g::SetColor(1);
         DefineButton(1, 100, 100, 160, 130, c.definition);
         DrawButton(1);
-        EXPECT_EQ(ButtonError, err::None);
+        EXPECT_EQ(ButtonError(), err::None);
         expectPixels({c.pixel});
         EXPECT_EQ(g::GetColor(), 1u) << "the colour in force is given back";
     }
@@ -190,7 +190,7 @@ TEST_F(ButtonTest, LabelIsTheSmallFontWithUnderscoresAsSpaces) {
         std::fill(machine().video.frame.begin(), machine().video.frame.end(), 0);
         DefineButton(1, 100, 100, 250, 130, definition);
         DrawButton(1);
-        EXPECT_EQ(ButtonError, err::None);
+        EXPECT_EQ(ButtonError(), err::None);
         return area(100, 100, 250, 130);
     };
     std::fill(machine().video.frame.begin(), machine().video.frame.end(), 0);
@@ -285,15 +285,15 @@ TEST_F(ButtonTest, DefinitionsAreBuiltUpAsText) {
 TEST_F(ButtonTest, OverlongDefinitionsKeepTheirFirst150Characters) {
     const std::string long140(140, 'k');
     DefineButton(1, 0, 0, 10, 10, long140);
-    EXPECT_EQ(ButtonError, err::None);
+    EXPECT_EQ(ButtonError(), err::None);
     AppendToDefinition(1, " 0123456789abc");
     EXPECT_EQ(definitionOf(1), long140 + " 012345678");
-    EXPECT_EQ(ButtonError, err::Truncated);
+    EXPECT_EQ(ButtonError(), err::Truncated);
 
-    ButtonError = err::None;
+    ButtonError() = err::None;
     DefineButton(2, 0, 0, 10, 10, std::string(200, 'x'));
     EXPECT_EQ(definitionOf(2), std::string(150, 'x'));
-    EXPECT_EQ(ButtonError, err::Truncated);
+    EXPECT_EQ(ButtonError(), err::Truncated);
 }
 
 TEST_F(ButtonTest, DefineRefusesWhatItCannotStore) {
@@ -314,10 +314,10 @@ TEST_F(ButtonTest, DefineRefusesWhatItCannotStore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.i);
-        ButtonError = err::None;
+        ButtonError() = err::None;
         const int bellsBefore = bells();
         DefineButton(c.i, c.x1, c.y1, 900, 900, "3 99");  // x2, y2 are not checked
-        EXPECT_EQ(ButtonError, c.error);
+        EXPECT_EQ(ButtonError(), c.error);
         EXPECT_EQ(bells() - bellsBefore, c.bell ? 1 : 0);
         if (const GraphicButton* b = ButtonRecord(c.i)) {
             EXPECT_EQ(b->defined, c.stored ? 1 : 0);
@@ -327,10 +327,10 @@ TEST_F(ButtonTest, DefineRefusesWhatItCannotStore) {
     // In text mode: a bell, nothing stored, nothing drawn.
     g::RestoreCrtMode();
     DefineButton(6, 0, 0, 10, 10, "3 99");
-    EXPECT_EQ(ButtonError, err::NotGraphics);
+    EXPECT_EQ(ButtonError(), err::NotGraphics);
     EXPECT_EQ(ButtonRecord(6)->defined, 0);
     DrawButton(1);
-    EXPECT_EQ(ButtonError, err::NotGraphics);
+    EXPECT_EQ(ButtonError(), err::NotGraphics);
     EXPECT_EQ(bells(), 4);
 }
 
@@ -355,16 +355,16 @@ TEST_F(ButtonTest, OperationsOnFreeOrMissingButtonsDoNothing) {
         for (const auto& [i, error] : {std::pair<int16_t, int16_t>{5, err::NotDefined}, {0, err::OutOfRange},
                                        {151, err::OutOfRange}}) {
             SCOPED_TRACE(std::string(op.name) + " " + std::to_string(i));
-            ButtonError = err::None;
+            ButtonError() = err::None;
             op.call(i);
-            EXPECT_EQ(ButtonError, error);
+            EXPECT_EQ(ButtonError(), error);
         }
     }
     EXPECT_EQ(area(0, 0, 300, 300), screen);
     EXPECT_EQ(definitionOf(5), "3 99");
     EXPECT_EQ(ButtonRecord(5)->defined, 0);
     DisableButton(200);
-    EXPECT_EQ(ButtonError, err::OutOfRange);
+    EXPECT_EQ(ButtonError(), err::OutOfRange);
 }
 
 // --- erasing ---------------------------------------------------------------
@@ -380,7 +380,7 @@ TEST_F(ButtonTest, ErasingClearsExactlyTheRectangle) {
     EraseAllButtons();  // gone from the screen, still defined
     EXPECT_EQ(at(201, 115), 0);
     EXPECT_EQ(ButtonRecord(2)->defined, 1);
-    EXPECT_EQ(PointerShownFlag, 1);
+    EXPECT_EQ(PointerShownFlag(), 1);
     DrawButton(2);
     EXPECT_EQ(at(201, 115), 15);
 
@@ -416,8 +416,8 @@ TEST_F(ButtonTest, DrawingUnderTheShownPointerKeepsItWhole) {
     DefineButton(1, 100, 100, 160, 130, "3 99");
     DefineButton(2, 200, 100, 260, 130, "3 99");
     const auto pointAt = [](int16_t x, int16_t y) {  // as the key hook steers it
-        pointer.x = x;
-        pointer.y = y;
+        pointer().x = x;
+        pointer().y = y;
         pollPointer();
     };
     pointAt(130, 115);
@@ -436,7 +436,7 @@ TEST_F(ButtonTest, DrawingUnderTheShownPointerKeepsItWhole) {
 
 TEST_F(ButtonTest, PollReportsTheLowestEnabledButtonPressedUnderThePointer) {
     openScreen(g::VGA, g::VGAHi, true);
-    ASSERT_TRUE(pointer.mousePresent);
+    ASSERT_TRUE(pointer().mousePresent);
     DefineButton(7, 100, 100, 160, 130, "3 99");
     DefineButton(9, 150, 120, 200, 150, "3 99");  // overlaps 7 at (150..160, 120..130)
     DefineButton(12, 150, 120, 200, 150, "3 99");
@@ -472,10 +472,10 @@ TEST_F(ButtonTest, PollReportsTheLowestEnabledButtonPressedUnderThePointer) {
 }
 
 TEST_F(ButtonTest, WithoutAMouseTheShiftKeysPress) {
-    ASSERT_FALSE(pointer.mousePresent);
+    ASSERT_FALSE(pointer().mousePresent);
     DefineButton(3, 100, 100, 160, 130, "3 99");
-    pointer.x = 120;
-    pointer.y = 110;
+    pointer().x = 120;
+    pointer().y = 110;
     const std::pair<uint8_t, int16_t> cases[] = {{0, 0}, {0x02, 3}, {0x01, 1003}};
     for (const auto& [flags, code] : cases) {
         machine().shiftFlags = flags;
@@ -487,13 +487,15 @@ TEST_F(ButtonTest, WithoutAMouseTheShiftKeysPress) {
 
 TEST_F(ButtonTest, TheTableComesFromTheHeapOrTheProgramStops) {
     const uint32_t before = dos::heap().memAvail();
-    resetButtons();
-    EXPECT_EQ(dos::heap().memAvail(), before) << "a reset does not take a second table";
+    InitialiseButtons();
+    EXPECT_EQ(dos::heap().memAvail(), before) << "a second start-up does not take a second table";
 
+    // A program started afresh on a heap with no room for the table.
     dos::heap().reset(24000);
+    kv::test::startFreshProgram();
     int status = -1;
     try {
-        resetButtons();
+        InitialiseButtons();
     } catch (const RunEnded& e) {
         status = e.status;
     }

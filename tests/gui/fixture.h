@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_program.h"
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
@@ -40,16 +41,17 @@ inline Keys operator+(Keys a, const Keys& b) {
 
 class GuiTest : public ::testing::Test {
 protected:
+    // Also called again by tests that go through several cases: each case
+    // starts with a fresh program object, as a fresh program would.
     void SetUp() override {
+        kv::test::startFreshProgram();
         installMachine(makeBareMachine());
         stdout_.clear();
         machine().setStdoutSink(&stdout_);
         crt::resetCrt();
         dos::heap().reset(1'000'000);
         dos::reset();
-        resetKeyboardModule();
-        resetMessageBoxes();
-        resetTextEntry();
+        readMessageBoxSwitches();
         onKey() = nullptr;
     }
     void TearDown() override {

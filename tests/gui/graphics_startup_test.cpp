@@ -23,7 +23,6 @@ protected:
         GuiTest::SetUp();
         g::resetGraph();
         g::setDetectedAdapter(g::Adapter::VGA);
-        resetGraphicsStartup();
         RegisterBuiltInGraphics();
         RegisterBuiltInFonts();
     }
@@ -62,8 +61,8 @@ TEST_F(GraphicsStartupTest, SwitchesChooseTheDriverWholeAndWithoutCase) {
         SCOPED_TRACE(c.params.empty() ? "no switch" : c.params[0]);
         dos::setCommandLine(c.params);
         EXPECT_EQ(InitGraphics(), 0);
-        EXPECT_EQ(GraphDriver, c.driver);
-        EXPECT_EQ(GraphMode, c.mode);
+        EXPECT_EQ(GraphDriver(), c.driver);
+        EXPECT_EQ(GraphMode(), c.mode);
         EXPECT_TRUE(machine().video.graphics());
         g::CloseGraph();
     }
@@ -98,12 +97,12 @@ TEST_F(GraphicsStartupTest, FailureShowsTheErrorBoxAndReturnsTheCode) {
         });
         push({ch('x')});
         EXPECT_EQ(InitGraphics(), c.code);
-        EXPECT_EQ(GraphDriver, c.code);
+        EXPECT_EQ(GraphDriver(), c.code);
         EXPECT_NE(boxLine1.find("Error in graphics initialisation"), std::string::npos) << boxLine1;
         EXPECT_NE(boxLine2.find(c.text), std::string::npos) << boxLine2;
         EXPECT_EQ(boxAttr, crt::attr(crt::Red, crt::LightGray));
         EXPECT_EQ(stdout_, "\a");  // the box's bell and nothing else
-        EXPECT_EQ(BoxShownFlag, 0);
+        EXPECT_EQ(BoxShownFlag(), 0);
     }
 }
 
@@ -126,8 +125,8 @@ TEST_F(GraphicsStartupTest, RefusedRegistrationNamesTheComponentAndStopsWithOne)
 }
 
 TEST_F(GraphicsStartupTest, ProgramFillSelectsOnlyTheUserPatterns) {
-    FillPatternSet[12] = {1, 2, 3, 4, 5, 6, 7, 8};
-    FillPatternSet[48] = {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1};
+    FillPatternSet()[12] = {1, 2, 3, 4, 5, 6, 7, 8};
+    FillPatternSet()[48] = {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1};
     struct Case {
         const char* name;
         g::Adapter adapter;
@@ -158,7 +157,7 @@ TEST_F(GraphicsStartupTest, ProgramFillSelectsOnlyTheUserPatterns) {
         if (c.result == 0) {
             g::FillPatternType got;
             g::GetFillPattern(got);
-            EXPECT_EQ(got, FillPatternSet[static_cast<size_t>(c.fill)]);
+            EXPECT_EQ(got, FillPatternSet()[static_cast<size_t>(c.fill)]);
         }
         g::CloseGraph();
     }

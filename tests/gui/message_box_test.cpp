@@ -63,7 +63,7 @@ TEST_F(MessageBoxTest, SplitsAndPlacesTheBox) {
         paintPattern();
         const Screen before = screen();
         ShowPleaseWait(c.message);
-        EXPECT_EQ(BoxShownFlag, 1);
+        EXPECT_EQ(BoxShownFlag(), 1);
         EXPECT_EQ(bells(), c.bells);
         EXPECT_EQ(crt::cellAt(c.x1, 9).ch, frame.topLeft);
         EXPECT_EQ(crt::cellAt(c.x2, 15).ch, frame.bottomRight);
@@ -125,7 +125,7 @@ TEST_F(MessageBoxTest, FacesColoursAndBlink) {
         SetUp();
         message = "Disk error";
         dos::setCommandLine(c.params);
-        resetMessageBoxes();
+        readMessageBoxSwitches();
         machine().video.mode = c.videoMode;
         Screen shown{};
         whileWaiting([&] { shown = screen(); });
@@ -153,8 +153,8 @@ TEST_F(MessageBoxTest, ColourTextFlagFromTheCommandLine) {
     for (const auto& [params, flag] : cases) {
         SCOPED_TRACE(params.empty() ? "none" : params.back());
         dos::setCommandLine(params);
-        resetMessageBoxes();
-        EXPECT_EQ(ColourTextFlag, flag);
+        readMessageBoxSwitches();
+        EXPECT_EQ(ColourTextFlag(), flag);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(MessageBoxTest, RemoveBoxPutsEverythingBack) {
     EXPECT_EQ(crt::openWindowCount(), 1);
 
     RemoveBox();
-    EXPECT_EQ(BoxShownFlag, 0);
+    EXPECT_EQ(BoxShownFlag(), 0);
     EXPECT_TRUE(sameScreen(screen(), before));
     EXPECT_EQ(crt::textWindow(), (crt::TextWindow{5, 3, 60, 20}));
     EXPECT_EQ(crt::whereXAbs(), 7);
@@ -197,7 +197,7 @@ TEST_F(MessageBoxTest, WaitingFacesRemoveTheirBox) {
     push({ch('a'), ch('b')});
     ShowError("Cannot open file");
     EXPECT_EQ(machine().keysBuffered(), 1u) << "one key read";
-    EXPECT_EQ(BoxShownFlag, 0);
+    EXPECT_EQ(BoxShownFlag(), 0);
     EXPECT_TRUE(sameScreen(screen(), before));
     EXPECT_EQ(crt::whereXAbs(), 3);
     EXPECT_EQ(crt::whereYAbs(), 22);
@@ -212,7 +212,7 @@ TEST_F(MessageBoxTest, NoRoomToSaveTheScreenStillShowsTheMessage) {
     whileWaiting([&] { seen = crt::textAt(32, 11, 18); });
     ShowError("Out of memory");
     EXPECT_EQ(trim(seen), "Out of memory");
-    EXPECT_EQ(BoxShownFlag, 0);
+    EXPECT_EQ(BoxShownFlag(), 0);
     EXPECT_EQ(crt::textWindow(), crt::TextWindow{});
 }
 
@@ -241,7 +241,7 @@ TEST_F(MessageBoxTest, AskTakesOnlyItsTwoKeysInEitherCase) {
         EXPECT_EQ(machine().keysBuffered(), c.left);
         EXPECT_EQ(bells(), 1) << "one bell, none for ignored keys";
         EXPECT_TRUE(tones().empty());
-        EXPECT_EQ(BoxShownFlag, 0);
+        EXPECT_EQ(BoxShownFlag(), 0);
         TearDown();
     }
 }

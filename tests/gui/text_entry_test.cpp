@@ -61,7 +61,7 @@ TEST_F(TextEntryTest, EditingKeys) {
         std::string text = c.start;
         ReadUpperString(1, 5, c.width, text);
         EXPECT_EQ(text, c.result);
-        EXPECT_EQ(LastEntryKey, c.lastKey);
+        EXPECT_EQ(LastEntryKey(), c.lastKey);
         EXPECT_EQ(machine().keysBuffered(), 0u);
         EXPECT_EQ(tones(), std::vector<std::string>(static_cast<size_t>(c.bells), "tone 500 50"));
         EXPECT_EQ(bells(), 0) << "the editor's bell is a tone";

@@ -54,41 +54,41 @@ std::string quoted(const std::string& text) {
 
 std::string state() {
     std::ostringstream o;
-    o << map.mapName << " " << map.width << "x" << map.height << " g" << int(map.gridKind) << " L"
-      << int(map.linkCount) << " T" << map.noteCount << " " << map.title << "|" << map.caption << "|"
-      << map.tileKey[5].name.str() << "|";
-    for (const auto& e : map.edgeLinks) o << e.str() << ",";
-    const uint32_t n = std::min<uint32_t>(uint32_t{map.width} * map.height, map.maxLocations);
+    o << map().mapName << " " << map().width << "x" << map().height << " g" << int(map().gridKind) << " L"
+      << int(map().linkCount) << " T" << map().noteCount << " " << map().title << "|" << map().caption << "|"
+      << map().tileKey[5].name.str() << "|";
+    for (const auto& e : map().edgeLinks) o << e.str() << ",";
+    const uint32_t n = std::min<uint32_t>(uint32_t{map().width} * map().height, map().maxLocations);
     for (uint32_t i = 1; i <= n; ++i)
-        o << int(map.tile[i]) << "/" << int(map.foreground[i]) << "/" << int(map.roads[i]) << "/"
-          << map.linkRef[i] << "/" << map.noteRef[i] << " ";
-    for (int i = 1; i <= map.linkCount; ++i) o << map.linkNames[i].str() << ";";
-    for (int i = 1; i <= map.noteCount; ++i) o << map.notes[i].str() << ";";
+        o << int(map().tile[i]) << "/" << int(map().foreground[i]) << "/" << int(map().roads[i]) << "/"
+          << map().linkRef[i] << "/" << map().noteRef[i] << " ";
+    for (int i = 1; i <= map().linkCount; ++i) o << map().linkNames[i].str() << ";";
+    for (int i = 1; i <= map().noteCount; ++i) o << map().notes[i].str() << ";";
     return o.str();
 }
 
 // Every reference the viewer follows lands inside its table.
 void expectConsistent() {
-    ASSERT_LE(map.linkCount, map.maxLinkEntries);
-    ASSERT_GE(map.noteCount, 0);
-    ASSERT_LE(map.noteCount, static_cast<int16_t>(map.maxNoteEntries));
-    if (map.mapName.empty()) return;
-    const uint32_t n = uint32_t{map.width} * map.height;
+    ASSERT_LE(map().linkCount, map().maxLinkEntries);
+    ASSERT_GE(map().noteCount, 0);
+    ASSERT_LE(map().noteCount, static_cast<int16_t>(map().maxNoteEntries));
+    if (map().mapName.empty()) return;
+    const uint32_t n = uint32_t{map().width} * map().height;
     ASSERT_GT(n, 0u);
-    ASSERT_LE(n, map.maxLocations);
+    ASSERT_LE(n, map().maxLocations);
     for (uint32_t i = 1; i <= n; ++i) {
-        ASSERT_LE(map.tile[i], 100) << i;
-        ASSERT_LE(map.linkRef[i], map.linkCount) << i;
-        const uint16_t r = map.noteRef[i];
+        ASSERT_LE(map().tile[i], 100) << i;
+        ASSERT_LE(map().linkRef[i], map().linkCount) << i;
+        const uint16_t r = map().noteRef[i];
         if (r != 0 && r < 32000) {
-            ASSERT_LE(r, map.noteCount) << i;
+            ASSERT_LE(r, map().noteCount) << i;
         }
     }
-    for (const auto& e : map.edgeLinks) ASSERT_LE(e.length, 8);
-    for (const auto& t : map.tileKey) ASSERT_LE(t.name.length, 15);
-    ASSERT_LE(map.title.size(), 30u);
-    ASSERT_LE(map.caption.size(), 30u);
-    ASSERT_LE(map.defaultTile, 100);
+    for (const auto& e : map().edgeLinks) ASSERT_LE(e.length, 8);
+    for (const auto& t : map().tileKey) ASSERT_LE(t.name.length, 15);
+    ASSERT_LE(map().title.size(), 30u);
+    ASSERT_LE(map().caption.size(), 30u);
+    ASSERT_LE(map().defaultTile, 100);
 }
 
 class HostileMapTest : public LoaderTest {
@@ -97,7 +97,7 @@ protected:
     bool loadOverPrevious(const std::string& fileName) {
         addFiles(kBefore);
         loadMap("PREV.KOM");
-        EXPECT_EQ(map.mapName, "PREV");
+        EXPECT_EQ(map().mapName, "PREV");
         const std::string before = state();
         messages().clear();
         loadMap(fileName);
@@ -123,13 +123,13 @@ TEST_F(HostileMapTest, TruncatedAtEveryFieldBoundary) {
             const bool kept = loadOverPrevious("V.KOM");
             const bool whole = inTail || (f == "modifiers" && cut == end);
             if (whole) {
-                EXPECT_EQ(map.mapName, "V");
-                EXPECT_FALSE(loadFailed);
+                EXPECT_EQ(map().mapName, "V");
+                EXPECT_FALSE(loadFailed());
                 EXPECT_EQ(messages(), std::vector<std::string>{});
-                EXPECT_EQ(map.tileKey[5].name.str(), "Marsh");
+                EXPECT_EQ(map().tileKey[5].name.str(), "Marsh");
             } else {
                 EXPECT_TRUE(kept) << state();
-                EXPECT_TRUE(loadFailed);
+                EXPECT_TRUE(loadFailed());
                 EXPECT_EQ(messages(), std::vector{damaged});
             }
             expectConsistent();
@@ -193,8 +193,8 @@ TEST_F(HostileMapTest, CountsAtAndPastEveryCapacity) {
         SetUp();
         addFiles("map C 2 2\n" + c.description);
         const bool kept = loadOverPrevious("C.KOM");
-        EXPECT_EQ(map.mapName, c.loads ? "C" : c.previousKept ? "PREV" : "");
-        EXPECT_EQ(loadFailed, !c.loads);
+        EXPECT_EQ(map().mapName, c.loads ? "C" : c.previousKept ? "PREV" : "");
+        EXPECT_EQ(loadFailed(), !c.loads);
         if (!c.loads) {
             EXPECT_EQ(kept, c.previousKept);
         }
@@ -206,7 +206,7 @@ TEST_F(HostileMapTest, CountsAtAndPastEveryCapacity) {
     SetUp();
     addFiles("map FULL 20 20\narea 1 1 20 20 tile=3\n");
     loadMap("FULL.KOM");
-    EXPECT_EQ(map.mapName, "FULL");
+    EXPECT_EQ(map().mapName, "FULL");
     expectConsistent();
 }
 
@@ -221,37 +221,37 @@ struct ValueCase {
 TEST_F(HostileMapTest, ValuesAndReferencesOutOfRange) {
     const std::vector<ValueCase> cases = {
         {"tile past the key", "cell 1 1 tile=101\ncell 2 1 tile=255\n",
-         [] { EXPECT_EQ(map.tile[1], 0); EXPECT_EQ(map.tile[2], 0); EXPECT_EQ(map.tile[3], 5); }},
-        {"default tile past the key", "defaulttile 200\n", [] { EXPECT_EQ(map.defaultTile, 0); }},
+         [] { EXPECT_EQ(map().tile[1], 0); EXPECT_EQ(map().tile[2], 0); EXPECT_EQ(map().tile[3], 5); }},
+        {"default tile past the key", "defaulttile 200\n", [] { EXPECT_EQ(map().defaultTile, 0); }},
         {"foreground and modifier symbols past the set", "cell 1 1 fg=255 mod=200\n",
-         [] { EXPECT_EQ(map.foreground[1], 255); }},
+         [] { EXPECT_EQ(map().foreground[1], 255); }},
         {"key symbol and fill past their sets", "tile 7 name=\"Bad\" fill=255 symbol=255 fillcolour=255 fgcolour=255\n",
-         [] { EXPECT_EQ(map.tileKey[7].foregroundSymbol, 255); }},
-        {"grid kind 0", "grid 0\n", [] { EXPECT_EQ(view.magnificationX, 2); }},
-        {"grid kind 6", "grid 6\n", [] { EXPECT_EQ(view.magnificationY, 2); }},
-        {"grid kind 255", "grid 255\n", [] { EXPECT_EQ(view.magnificationX, 2); }},
-        {"north direction 0 and widths 0", "north 0\nwidths 0 200\n", [] { EXPECT_EQ(map.northDirection, 0); }},
+         [] { EXPECT_EQ(map().tileKey[7].foregroundSymbol, 255); }},
+        {"grid kind 0", "grid 0\n", [] { EXPECT_EQ(view().magnificationX, 2); }},
+        {"grid kind 6", "grid 6\n", [] { EXPECT_EQ(view().magnificationY, 2); }},
+        {"grid kind 255", "grid 255\n", [] { EXPECT_EQ(view().magnificationX, 2); }},
+        {"north direction 0 and widths 0", "north 0\nwidths 0 200\n", [] { EXPECT_EQ(map().northDirection, 0); }},
         {"link reference past the links", "cell 1 1 linkref=3\ncell 4 1 linkref=65535\n",
-         [] { EXPECT_EQ(map.linkRef[1], 0); EXPECT_EQ(map.linkRef[4], 0); EXPECT_EQ(map.linkRef[6], 1); }},
+         [] { EXPECT_EQ(map().linkRef[1], 0); EXPECT_EQ(map().linkRef[4], 0); EXPECT_EQ(map().linkRef[6], 1); }},
         {"note reference past the notes", "cell 1 1 noteref=3\ncell 4 1 noteref=31999\n",
-         [] { EXPECT_EQ(map.noteRef[1], 0); EXPECT_EQ(map.noteRef[4], 0); EXPECT_EQ(map.noteRef[6], 1); }},
+         [] { EXPECT_EQ(map().noteRef[1], 0); EXPECT_EQ(map().noteRef[4], 0); EXPECT_EQ(map().noteRef[6], 1); }},
         {"big note reference past the big notes", "cell 1 1 noteref=65535\ncell 4 1 bignote=9\n",
          [] {
-             EXPECT_EQ(map.noteRef[4], 32009);
+             EXPECT_EQ(map().noteRef[4], 32009);
              readBigNote(9);
              readBigNote(65535 - 32000);
-             EXPECT_EQ(BigNoteBuffer[1].str(), "");
+             EXPECT_EQ(BigNoteBuffer()[1].str(), "");
          }},
         {"negative big note count", "bignotecount -5\ncell 1 1 bignote=1\n",
-         [] { readBigNote(1); EXPECT_EQ(BigNoteBuffer[1].str(), ""); }},
+         [] { readBigNote(1); EXPECT_EQ(BigNoteBuffer()[1].str(), ""); }},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         addFiles(kVictim + c.description);
         loadMap("V.KOM");
-        ASSERT_EQ(map.mapName, "V");
-        EXPECT_FALSE(loadFailed);
+        ASSERT_EQ(map().mapName, "V");
+        EXPECT_FALSE(loadFailed());
         c.check();
         expectConsistent();
         TearDown();
@@ -268,9 +268,9 @@ TEST_F(HostileMapTest, StringLengthsPastTheirFields) {
     for (int64_t at : {north, key5, title, caption}) pokes << "poke " << at << " 255\n";
     addFiles(kVictim + pokes.str());
     loadMap("V.KOM");
-    ASSERT_EQ(map.mapName, "V");
-    EXPECT_EQ(map.edgeLinks[North].str().substr(0, 5), "NORTH");
-    EXPECT_EQ(map.title.substr(0, 6), "Victim");
+    ASSERT_EQ(map().mapName, "V");
+    EXPECT_EQ(map().edgeLinks[North].str().substr(0, 5), "NORTH");
+    EXPECT_EQ(map().title.substr(0, 6), "Victim");
     expectConsistent();
 }
 
@@ -324,9 +324,9 @@ TEST_F(HostileNameTest, KeyAndLibraryNamesStayOnTheDrive) {
         std::filesystem::copy_file(top_ / f, top_ / "root" / f);
     putMap("map M 2 2\nkeyfile \\OUT\nfglib \\OUT\nfilllib \\OUT\n");
     loadMap("M.KOM");
-    ASSERT_EQ(map.tileKey[5].name.str(), "Outside");
-    ASSERT_NE(ForegroundSet.symbol(50).slot(1).kindAndColour, 0);
-    ASSERT_NE(FillPatternSet[30][0], 0);
+    ASSERT_EQ(map().tileKey[5].name.str(), "Outside");
+    ASSERT_NE(ForegroundSet().symbol(50).slot(1).kindAndColour, 0);
+    ASSERT_NE(FillPatternSet()[30][0], 0);
     for (const char* f : {"OUT.kok", "OUT.kof", "OUT.kob"}) std::filesystem::remove(top_ / "root" / f);
 
     for (const std::string& name : {std::string("..\\..\\OUT"), std::string("../../OUT"), std::string("\\..\\OUT"),
@@ -338,11 +338,11 @@ TEST_F(HostileNameTest, KeyAndLibraryNamesStayOnTheDrive) {
         putMap("map M 2 2\ntile 5 name=\"Own\"\nkeyfile " + quoted(name) + "\nfglib " + quoted(name) + "\nfilllib " +
                quoted(name) + "\n");
         loadMap("M.KOM");
-        ASSERT_EQ(map.mapName, "M");
-        EXPECT_EQ(map.tileKey[5].name.str(), "Own") << "no key read from outside";
-        EXPECT_EQ(ForegroundSet.symbol(50).slot(1).kindAndColour, 0) << "built-in symbols, not the outside ones";
-        EXPECT_EQ(FillPatternSet[30][0], 0) << "built-in patterns, not the outside ones";
-        EXPECT_TRUE(libraryLoadFailed);
+        ASSERT_EQ(map().mapName, "M");
+        EXPECT_EQ(map().tileKey[5].name.str(), "Own") << "no key read from outside";
+        EXPECT_EQ(ForegroundSet().symbol(50).slot(1).kindAndColour, 0) << "built-in symbols, not the outside ones";
+        EXPECT_EQ(FillPatternSet()[30][0], 0) << "built-in patterns, not the outside ones";
+        EXPECT_TRUE(libraryLoadFailed());
     }
 }
 
@@ -352,10 +352,10 @@ TEST_F(HostileNameTest, KeyFileNamingLibrariesOutside) {
         putMap("key K\ntile 5 name=\"Keyed\"\nfglib " + quoted(name) + "\nfilllib " + quoted(name) +
                "\nmap M 2 2\nkeyfile K\n");
         loadMap("M.KOM");
-        ASSERT_EQ(map.mapName, "M");
-        EXPECT_EQ(map.tileKey[5].name.str(), "Keyed");
-        EXPECT_EQ(ForegroundSet.symbol(50).slot(1).kindAndColour, 0);
-        EXPECT_EQ(FillPatternSet[30][0], 0);
+        ASSERT_EQ(map().mapName, "M");
+        EXPECT_EQ(map().tileKey[5].name.str(), "Keyed");
+        EXPECT_EQ(ForegroundSet().symbol(50).slot(1).kindAndColour, 0);
+        EXPECT_EQ(FillPatternSet()[30][0], 0);
     }
 }
 
@@ -366,12 +366,12 @@ TEST_F(HostileNameTest, MapNamesStayOnTheDrive) {
         SCOPED_TRACE(name);
         putMap(kBefore);
         loadMap("PREV.KOM");
-        ASSERT_EQ(map.mapName, "PREV");
+        ASSERT_EQ(map().mapName, "PREV");
         const std::string before = state();
         messages().clear();
         loadMap(name);
         EXPECT_EQ(state(), before);
-        EXPECT_FALSE(loadFailed);
+        EXPECT_FALSE(loadFailed());
         EXPECT_EQ(messages(), std::vector{boxed("Unable to load file " + name + " File does not exist")});
     }
 }
@@ -379,10 +379,10 @@ TEST_F(HostileNameTest, MapNamesStayOnTheDrive) {
 TEST_F(HostileNameTest, EdgeLinksHoldingPathTricksAreKeptAsText) {
     putMap("map M 2 2\nlink north=\"..\\\\..\\\\X\" south=/etc/pas east=\"C:\\\\WINDO\"\npoke 5 200\n");
     loadMap("M.KOM");
-    ASSERT_EQ(map.mapName, "M");
-    EXPECT_EQ(map.edgeLinks[North].length, 8);
-    EXPECT_EQ(map.edgeLinks[South].str(), "/etc/pas");
-    EXPECT_EQ(map.edgeLinks[East].str(), "C:\\WINDO");
+    ASSERT_EQ(map().mapName, "M");
+    EXPECT_EQ(map().edgeLinks[North].length, 8);
+    EXPECT_EQ(map().edgeLinks[South].str(), "/etc/pas");
+    EXPECT_EQ(map().edgeLinks[East].str(), "C:\\WINDO");
 }
 
 // --- key files ---------------------------------------------------------------
@@ -398,20 +398,20 @@ TEST_F(HostileKeyTest, ShortAndOverlongKeyFiles) {
     for (const size_t cut : {size_t{0}, size_t{19}, size_t{2019}, size_t{2020}, size_t{2021}, size_t{2275},
                              size_t{2276}, size_t{2531}}) {
         SCOPED_TRACE(cut);
-        map = MapData{};
-        map.tileKey[5].name.set("Own");
+        map() = MapData{};
+        map().tileKey[5].name.set("Own");
         c->addFile("WORK/K.kok", key.substr(0, cut));
-        loadKeyFile(map, "K");
-        EXPECT_EQ(map.tileKey[5].name.str(), cut >= 2020 ? "Keyed" : "Own");
-        EXPECT_EQ(libraryLoadFailed, cut < 2020);
+        loadKeyFile(map(), "K");
+        EXPECT_EQ(map().tileKey[5].name.str(), cut >= 2020 ? "Keyed" : "Own");
+        EXPECT_EQ(libraryLoadFailed(), cut < 2020);
     }
     // A tile name whose length byte claims more than its 15 places.
     std::string bad = key;
     bad[5 * 20] = static_cast<char>(255);
     c->addFile("WORK/K.kok", bad);
-    loadKeyFile(map, "K");
-    EXPECT_EQ(map.tileKey[5].name.length, 15);
-    EXPECT_EQ(map.tileKey[5].name.str().substr(0, 5), "Keyed");
+    loadKeyFile(map(), "K");
+    EXPECT_EQ(map().tileKey[5].name.length, 15);
+    EXPECT_EQ(map().tileKey[5].name.str().substr(0, 5), "Keyed");
 }
 
 // --- big notes -------------------------------------------------------------
@@ -431,9 +431,9 @@ TEST_F(HostileMapTest, BigNotesFileShorterThanItsRecords) {
                               size_t{366 + 61 + 3}, size_t{2 * 366 - 1}, size_t{3 * 366 - 30}}) {
         SCOPED_TRACE(size);
         addRaw("B.kon", good.substr(0, size));
-        map.mapName = "B";
-        map.bigNoteCount = 4;
-        map.bigNotesAvailable = true;
+        map().mapName = "B";
+        map().bigNoteCount = 4;
+        map().bigNotesAvailable = true;
         for (uint16_t k = 1; k <= 4; ++k) {
             readBigNote(k);
             for (size_t j = 1; j <= 6; ++j) {
@@ -444,7 +444,7 @@ TEST_F(HostileMapTest, BigNotesFileShorterThanItsRecords) {
                     const size_t present = std::min(text.size(), size - at - 1);
                     want = text.substr(0, present) + std::string(text.size() - present, '\0');
                 }
-                EXPECT_EQ(BigNoteBuffer[j].str(), want) << "record " << k << " line " << j;
+                EXPECT_EQ(BigNoteBuffer()[j].str(), want) << "record " << k << " line " << j;
             }
         }
     }
@@ -463,11 +463,9 @@ protected:
         dos::reset();
         drive_ = std::make_shared<dos::MemoryDrive>();
         dos::mountDrive('C', drive_);
-        resetGraphicsStartup();
-        resetViewState();
-        GraphDriver = graph::VGA;
-        GraphMode = graph::VGAHi;
-        graph::InitGraph(GraphDriver, GraphMode, "");
+        GraphDriver() = graph::VGA;
+        GraphMode() = graph::VGAHi;
+        graph::InitGraph(GraphDriver(), GraphMode(), "");
         ASSERT_EQ(graph::GraphResult(), graph::grOk);
         graph::RestoreCrtMode();
     }

@@ -16,13 +16,13 @@ protected:
         }
         const mapset::BuildResult r = mapset::buildMapSet(d);
         EXPECT_TRUE(r.ok()) << r.error;
-        map.mapName = "C:\\MAPS\\W";
-        map.bigNoteCount = static_cast<int16_t>(count);
+        map().mapName = "C:\\MAPS\\W";
+        map().bigNoteCount = static_cast<int16_t>(count);
         return r.files[0].bytes;
     }
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
-        for (int l = 1; l <= 6; ++l) out.push_back(BigNoteBuffer[l].str());
+        for (int l = 1; l <= 6; ++l) out.push_back(BigNoteBuffer()[l].str());
         return out;
     }
     static std::vector<std::string> note(int k) {
@@ -72,9 +72,9 @@ TEST_F(BigNotesTest, NothingIsReadOutsideTheMapsBigNotes) {
         SetUp();
         const std::string file = makeNotes(3, {1, 2, 3});
         if (c.fileThere) drive->addFile("MAPS/W.kon", file);
-        map.bigNoteCount = static_cast<int16_t>(c.count);
-        map.bigNotesAvailable = c.available;
-        BigNoteBuffer[1].set("stale");
+        map().bigNoteCount = static_cast<int16_t>(c.count);
+        map().bigNotesAvailable = c.available;
+        BigNoteBuffer()[1].set("stale");
         readBigNote(c.k);
         EXPECT_EQ(lines(), empty);
         TearDown();
@@ -86,10 +86,10 @@ TEST_F(BigNotesTest, AShortFileGivesWhatItHolds) {
     file.resize(2 * 366 + 2 * 61 + 3);  // record 3: two lines, then a length byte and two characters
     drive->addFile("MAPS/W.kon", file);
     readBigNote(3);
-    EXPECT_EQ(BigNoteBuffer[1].str(), "3.1");
-    EXPECT_EQ(BigNoteBuffer[2].str(), "3.2");
-    EXPECT_EQ(BigNoteBuffer[3].str(), std::string("3.", 2) + std::string(1, '\0'));
-    EXPECT_EQ(BigNoteBuffer[4].str(), "");
+    EXPECT_EQ(BigNoteBuffer()[1].str(), "3.1");
+    EXPECT_EQ(BigNoteBuffer()[2].str(), "3.2");
+    EXPECT_EQ(BigNoteBuffer()[3].str(), std::string("3.", 2) + std::string(1, '\0'));
+    EXPECT_EQ(BigNoteBuffer()[4].str(), "");
     readBigNote(2);
     EXPECT_EQ(lines(), note(2));
 }
@@ -99,17 +99,17 @@ TEST_F(BigNotesTest, LengthBytesStayWithinTheLine) {
     file[61] = static_cast<char>(255);
     drive->addFile("MAPS/W.kon", file);
     readBigNote(1);
-    EXPECT_EQ(BigNoteBuffer[2].length, 60);
-    EXPECT_EQ(BigNoteBuffer[3].str(), "1.3");
+    EXPECT_EQ(BigNoteBuffer()[2].length, 60);
+    EXPECT_EQ(BigNoteBuffer()[3].str(), "1.3");
 }
 
 TEST_F(BigNotesTest, ALoadedMapReadsItsOwnFile) {
     addFiles("map W 2 2\ncell 1 1 bignote=2\nbignotecount 2\nbignotes W\nrecord 2 \"Heading\" \"more\"\n", "MAPS/");
     loadMap("C:\\MAPS\\W.KOM");
-    ASSERT_TRUE(map.bigNotesAvailable);
-    readBigNote(static_cast<uint16_t>(map.noteRef[1] - 32000));
-    EXPECT_EQ(BigNoteBuffer[1].str(), "Heading");
-    EXPECT_EQ(BigNoteBuffer[2].str(), "more");
+    ASSERT_TRUE(map().bigNotesAvailable);
+    readBigNote(static_cast<uint16_t>(map().noteRef[1] - 32000));
+    EXPECT_EQ(BigNoteBuffer()[1].str(), "Heading");
+    EXPECT_EQ(BigNoteBuffer()[2].str(), "more");
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ class KeyFileTest : public LibraryTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        map.tileKey = keyCalled("OWN");
+        map().tileKey = keyCalled("OWN");
         installBuiltInSymbols();
         installBuiltInFillPatterns();
-        symbolsBefore = bytesOf(ForegroundSet);
+        symbolsBefore = bytesOf(ForegroundSet());
         fillsBefore = fillImage();
     }
-    std::string tile1() const { return map.tileKey[1].name.str(); }
+    std::string tile1() const { return map().tileKey[1].name.str(); }
 
     std::string symbolsBefore, fillsBefore;
 };
@@ -55,14 +55,14 @@ TEST_F(KeyFileTest, NameGetsTheExtensionUnlessItHoldsDotKok) {
                           {"TERRAIN.KOKX", "C:\\WORK\\TERRAIN.KOK", "TERRAIN.KOKX"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.given);
-        map.tileKey = keyCalled("OWN");
+        map().tileKey = keyCalled("OWN");
         put(k.file, keyFile("LOADED"));
-        loadKeyFile(map, k.given);
-        EXPECT_FALSE(libraryLoadFailed);
+        loadKeyFile(map(), k.given);
+        EXPECT_FALSE(libraryLoadFailed());
         EXPECT_EQ(tile1(), "LOADED");
-        EXPECT_EQ(map.tileKey[1].fillPattern, 14);
-        EXPECT_EQ(map.tileKey[100].name.str(), "LAST");
-        EXPECT_EQ(map.keyFileName, k.opened);
+        EXPECT_EQ(map().tileKey[1].fillPattern, 14);
+        EXPECT_EQ(map().tileKey[100].name.str(), "LAST");
+        EXPECT_EQ(map().keyFileName, k.opened);
     }
 }
 
@@ -70,16 +70,16 @@ TEST_F(KeyFileTest, OlderKeyWithoutLibraryNamesLeavesTheLibraries) {
     put("C:\\WORK\\SYMS.KOF", markedLibrary(kForegroundLibraryBytes, 's'));
     put("C:\\WORK\\OLD.KOK", keyFile("OLD"));
     ASSERT_EQ(keyFile("OLD").size(), kKeyBytes);
-    map.foregroundLibraryName = "KORMAP";
-    loadKeyFile(map, "OLD");
-    EXPECT_FALSE(libraryLoadFailed);
+    map().foregroundLibraryName = "KORMAP";
+    loadKeyFile(map(), "OLD");
+    EXPECT_FALSE(libraryLoadFailed());
     EXPECT_EQ(tile1(), "OLD");
-    EXPECT_EQ(map.keyFileName, "OLD.kok");
-    EXPECT_FALSE(keyLoadedForeground);
-    EXPECT_FALSE(keyLoadedFill);
-    EXPECT_EQ(bytesOf(ForegroundSet), symbolsBefore);
+    EXPECT_EQ(map().keyFileName, "OLD.kok");
+    EXPECT_FALSE(keyLoadedForeground());
+    EXPECT_FALSE(keyLoadedFill());
+    EXPECT_EQ(bytesOf(ForegroundSet()), symbolsBefore);
     EXPECT_EQ(fillImage(), fillsBefore);
-    EXPECT_EQ(map.foregroundLibraryName, "KORMAP");
+    EXPECT_EQ(map().foregroundLibraryName, "KORMAP");
 }
 
 TEST_F(KeyFileTest, KeyLoadsTheLibrariesItNamesWithTheLibrarySearch) {
@@ -89,40 +89,40 @@ TEST_F(KeyFileTest, KeyLoadsTheLibrariesItNamesWithTheLibrarySearch) {
     const std::string file = keyFile("NEW", "D:\\GONE\\SYMS", "PATS");
     ASSERT_EQ(file.size(), kKeyFileBytes);
     put("C:\\MAPS\\NEW.KOK", file);
-    map.mapName = "C:\\MAPS\\NORTH";
+    map().mapName = "C:\\MAPS\\NORTH";
 
-    loadKeyFile(map, "C:\\MAPS\\NEW.KOK");
+    loadKeyFile(map(), "C:\\MAPS\\NEW.KOK");
 
-    EXPECT_FALSE(libraryLoadFailed);
+    EXPECT_FALSE(libraryLoadFailed());
     EXPECT_EQ(tile1(), "NEW");
-    EXPECT_EQ(map.keyFileName, "C:\\MAPS\\NEW.KOK");
-    EXPECT_TRUE(keyLoadedForeground);
-    EXPECT_TRUE(keyLoadedFill);
-    EXPECT_EQ(bytesOf(ForegroundSet), markedLibrary(kForegroundLibraryBytes, 's'));
+    EXPECT_EQ(map().keyFileName, "C:\\MAPS\\NEW.KOK");
+    EXPECT_TRUE(keyLoadedForeground());
+    EXPECT_TRUE(keyLoadedFill());
+    EXPECT_EQ(bytesOf(ForegroundSet()), markedLibrary(kForegroundLibraryBytes, 's'));
     EXPECT_EQ(fillImage(), markedLibrary(kFillLibraryBytes, 'p'));
     // The names as the key file gives them, not the files found.
-    EXPECT_EQ(map.foregroundLibraryName, "D:\\GONE\\SYMS");
-    EXPECT_EQ(map.fillLibraryName, "PATS");
+    EXPECT_EQ(map().foregroundLibraryName, "D:\\GONE\\SYMS");
+    EXPECT_EQ(map().fillLibraryName, "PATS");
 }
 
 TEST_F(KeyFileTest, NamedLibrariesFoundNowhereGiveTheBuiltInContents) {
     put("C:\\WORK\\KEY.KOK", keyFile("KEY", "DEFAULT", "DEFAULT"));
-    std::memset(static_cast<void*>(&ForegroundSet), 'x', sizeof ForegroundSet);
-    std::memset(FillPatternSet[kFirstUserFill].data(), 'x', kFillLibraryBytes);
-    map.foregroundLibraryName = "KORMAP";
-    map.fillLibraryName = "KORMAP";
-    keyLoadedForeground = keyLoadedFill = true;  // left over from an earlier key
+    std::memset(static_cast<void*>(&ForegroundSet()), 'x', sizeof ForegroundSet());
+    std::memset(FillPatternSet()[kFirstUserFill].data(), 'x', kFillLibraryBytes);
+    map().foregroundLibraryName = "KORMAP";
+    map().fillLibraryName = "KORMAP";
+    keyLoadedForeground() = keyLoadedFill() = true;  // left over from an earlier key
 
-    loadKeyFile(map, "KEY");
+    loadKeyFile(map(), "KEY");
 
-    EXPECT_FALSE(libraryLoadFailed);  // the key itself loaded
-    EXPECT_EQ(map.keyFileName, "KEY.kok");
-    EXPECT_FALSE(keyLoadedForeground);
-    EXPECT_FALSE(keyLoadedFill);
-    EXPECT_EQ(bytesOf(ForegroundSet), symbolsBefore);
+    EXPECT_FALSE(libraryLoadFailed());  // the key itself loaded
+    EXPECT_EQ(map().keyFileName, "KEY.kok");
+    EXPECT_FALSE(keyLoadedForeground());
+    EXPECT_FALSE(keyLoadedFill());
+    EXPECT_EQ(bytesOf(ForegroundSet()), symbolsBefore);
     EXPECT_EQ(fillImage(), fillsBefore);
-    EXPECT_EQ(map.foregroundLibraryName, "KORMAP");
-    EXPECT_EQ(map.fillLibraryName, "KORMAP");
+    EXPECT_EQ(map().foregroundLibraryName, "KORMAP");
+    EXPECT_EQ(map().fillLibraryName, "KORMAP");
 }
 
 TEST_F(KeyFileTest, KeyFileTooShortOrMissingLeavesTheMapsOwnKey) {
@@ -130,17 +130,17 @@ TEST_F(KeyFileTest, KeyFileTooShortOrMissingLeavesTheMapsOwnKey) {
     for (const std::string& content : {full.substr(0, 1000), full.substr(0, kKeyBytes - 1), std::string()}) {
         SCOPED_TRACE(content.size());
         put("C:\\WORK\\SHORT.KOK", content);
-        map.keyFileName = "DEFAULT";
-        loadKeyFile(map, "SHORT");
-        EXPECT_TRUE(libraryLoadFailed);
+        map().keyFileName = "DEFAULT";
+        loadKeyFile(map(), "SHORT");
+        EXPECT_TRUE(libraryLoadFailed());
         EXPECT_EQ(tile1(), "OWN");
-        EXPECT_EQ(bytesOf(map.tileKey), keyFile("OWN"));
-        EXPECT_EQ(map.keyFileName, "DEFAULT");
+        EXPECT_EQ(bytesOf(map().tileKey), keyFile("OWN"));
+        EXPECT_EQ(map().keyFileName, "DEFAULT");
     }
-    loadKeyFile(map, "MISSING");
-    EXPECT_TRUE(libraryLoadFailed);
+    loadKeyFile(map(), "MISSING");
+    EXPECT_TRUE(libraryLoadFailed());
     EXPECT_EQ(tile1(), "OWN");
-    EXPECT_EQ(map.keyFileName, "DEFAULT");
+    EXPECT_EQ(map().keyFileName, "DEFAULT");
 }
 
 // The map C:\MAPS\NORTH names the key D:\OLD\TERRAIN.KOK; the program is in
@@ -162,19 +162,19 @@ TEST_P(KeySearchTest, FindsTheFirstOfSevenPlaces) {
                              {"C:\\WORK\\NORTH.KOK", "NORTH.kok"},
                              {"C:\\PROG\\NORTH.KOK", "C:\\PROG\\NORTH.kok"}};
     for (int k = step; k <= 7; ++k) put(places[k - 1].file, keyFile("STEP" + std::to_string(k)));
-    map.mapName = "C:\\MAPS\\NORTH";
-    map.keyFileName = "D:\\OLD\\TERRAIN.KOK";
+    map().mapName = "C:\\MAPS\\NORTH";
+    map().keyFileName = "D:\\OLD\\TERRAIN.KOK";
 
-    loadKeyFileSearching(map, map.keyFileName);
+    loadKeyFileSearching(map(), map().keyFileName);
 
     if (step <= 7) {
-        EXPECT_FALSE(libraryLoadFailed);
+        EXPECT_FALSE(libraryLoadFailed());
         EXPECT_EQ(tile1(), "STEP" + std::to_string(step));
-        EXPECT_EQ(map.keyFileName, places[step - 1].opened);
+        EXPECT_EQ(map().keyFileName, places[step - 1].opened);
     } else {
-        EXPECT_TRUE(libraryLoadFailed);
+        EXPECT_TRUE(libraryLoadFailed());
         EXPECT_EQ(tile1(), "OWN");
-        EXPECT_EQ(map.keyFileName, "D:\\OLD\\TERRAIN.KOK");
+        EXPECT_EQ(map().keyFileName, "D:\\OLD\\TERRAIN.KOK");
     }
 }
 
@@ -215,29 +215,28 @@ TEST_F(KeyFileTest, MenuActionsLoadTheChosenFileWithoutSearching) {
     const std::string symbols = markedLibrary(kForegroundLibraryBytes, 's');
     const std::string fills = markedLibrary(kFillLibraryBytes, 'f');
     const Case cases[] = {
-        {"key", loadKeyfileAction, "PICKED.KOK", keyFile("PICKED"), [] { return bytesOf(map.tileKey); }},
-        {"symbols", loadForegroundsAction, "PICKED.KOF", symbols, [] { return bytesOf(ForegroundSet); }},
+        {"key", loadKeyfileAction, "PICKED.KOK", keyFile("PICKED"), [] { return bytesOf(map().tileKey); }},
+        {"symbols", loadForegroundsAction, "PICKED.KOF", symbols, [] { return bytesOf(ForegroundSet()); }},
         {"fills", loadFillpatternsAction, "PICKED.KOB", fills, fillImage},
     };
     for (const Case& k : cases) {
         for (const char* dir : {"C:\\PROG\\", "C:\\WORK\\"}) {
             SCOPED_TRACE(std::string(k.label) + " in " + dir);
-            resetKeyboardModule();
-            resetPicker();
-            PickFileSort = PickSortKey::Ext;
-            map.mapName = "C:\\PROG\\PICKED";
+            choosePickerColours();
+            PickFileSort() = PickSortKey::Ext;
+            map().mapName = "C:\\PROG\\PICKED";
             put(dir + std::string(k.file), k.bytes);
             const std::string before = k.loaded();
             // A typed name ends the dialog with that name in its directory.
             for (char ch : std::string("PICKED\r")) machine().pushKey(biosKey(0, static_cast<uint8_t>(ch)));
             k.action();
-            EXPECT_EQ(PickFileSort, PickSortKey::Name);
+            EXPECT_EQ(PickFileSort(), PickSortKey::Name);
             EXPECT_EQ(machine().keysBuffered(), 0u);
             if (std::string(dir) == "C:\\WORK\\") {
-                EXPECT_FALSE(libraryLoadFailed);
+                EXPECT_FALSE(libraryLoadFailed());
                 EXPECT_EQ(k.loaded(), k.bytes);
             } else {
-                EXPECT_TRUE(libraryLoadFailed);
+                EXPECT_TRUE(libraryLoadFailed());
                 EXPECT_EQ(k.loaded(), before);
             }
         }

@@ -24,20 +24,20 @@ struct Library {
     std::string (*image)();
     std::string MapData::*libraryName;
 };
-const Library kSymbols{"symbols", ".kof", [](const std::string& n) { loadForegroundLibrary(map, n); },
-                       [](const std::string& n) { loadForegroundSearching(map, n); }, installBuiltInSymbols,
-                       kForegroundLibraryBytes, [] { return bytesOf(ForegroundSet); },
+const Library kSymbols{"symbols", ".kof", [](const std::string& n) { loadForegroundLibrary(map(), n); },
+                       [](const std::string& n) { loadForegroundSearching(map(), n); }, installBuiltInSymbols,
+                       kForegroundLibraryBytes, [] { return bytesOf(ForegroundSet()); },
                        &MapData::foregroundLibraryName};
-const Library kFills{"fills", ".kob", [](const std::string& n) { loadFillLibrary(map, n); },
-                     [](const std::string& n) { loadFillSearching(map, n); }, installBuiltInFillPatterns,
+const Library kFills{"fills", ".kob", [](const std::string& n) { loadFillLibrary(map(), n); },
+                     [](const std::string& n) { loadFillSearching(map(), n); }, installBuiltInFillPatterns,
                      kFillLibraryBytes, fillImage, &MapData::fillLibraryName};
 const Library kLibraries[] = {kSymbols, kFills};
 
 void setImage(const Library& lib, const std::string& bytes) {
     if (lib.ext == kSymbols.ext)
-        std::memcpy(&ForegroundSet, bytes.data(), bytes.size());
+        std::memcpy(&ForegroundSet(), bytes.data(), bytes.size());
     else
-        std::memcpy(FillPatternSet[kFirstUserFill].data(), bytes.data(), bytes.size());
+        std::memcpy(FillPatternSet()[kFirstUserFill].data(), bytes.data(), bytes.size());
 }
 
 std::string builtInImage(const Library& lib) {
@@ -64,8 +64,8 @@ TEST_F(LibraryTest, NameIsCutBeforeItsFirstDotAndGivenTheExtension) {
             put(std::string("C:\\MY.DIR\\SYMBOLS") + lib.ext, markedLibrary(lib.size, 'x'));
             setImage(lib, markedLibrary(lib.size, 0));
             lib.load(k.given);
-            EXPECT_FALSE(libraryLoadFailed);
-            EXPECT_EQ(map.*lib.libraryName, std::string(k.opened) + lib.ext);
+            EXPECT_FALSE(libraryLoadFailed());
+            EXPECT_EQ(map().*lib.libraryName, std::string(k.opened) + lib.ext);
             EXPECT_EQ(lib.image(), markedLibrary(lib.size, k.opened[0] == 'C' ? 'm' : 'w'));
         }
 }
@@ -78,24 +78,24 @@ TEST_F(LibraryTest, ShortOrMissingFileFailsAndKeepsWhatItCouldNotReplace) {
         put(std::string("C:\\WORK\\EMPTY") + lib.ext, "");
         put(std::string("C:\\WORK\\GOOD") + lib.ext, markedLibrary(lib.size, 'g'));
         const std::string before = markedLibrary(lib.size, 'b');
-        map.*lib.libraryName = "KORMAP";
+        map().*lib.libraryName = "KORMAP";
 
         setImage(lib, before);
         lib.load("SHORT");
-        EXPECT_TRUE(libraryLoadFailed);
+        EXPECT_TRUE(libraryLoadFailed());
         EXPECT_EQ(lib.image(), markedLibrary(part, 's') + before.substr(part));
-        EXPECT_EQ(map.*lib.libraryName, "KORMAP");
+        EXPECT_EQ(map().*lib.libraryName, "KORMAP");
 
         for (const char* name : {"EMPTY", "MISSING", "D:\\NODIR\\X"}) {
             setImage(lib, before);
             lib.load(name);
-            EXPECT_TRUE(libraryLoadFailed) << name;
+            EXPECT_TRUE(libraryLoadFailed()) << name;
             EXPECT_EQ(lib.image(), before) << name;
-            EXPECT_EQ(map.*lib.libraryName, "KORMAP");
+            EXPECT_EQ(map().*lib.libraryName, "KORMAP");
         }
 
         lib.load("GOOD");  // clears the flag of the failure before
-        EXPECT_FALSE(libraryLoadFailed);
+        EXPECT_FALSE(libraryLoadFailed());
         EXPECT_EQ(lib.image(), markedLibrary(lib.size, 'g'));
     }
 }
@@ -123,19 +123,19 @@ TEST_P(LibrarySearchTest, FindsTheFirstOfEightPlacesOrFallsBackToBuiltIn) {
     for (int k = step; k <= 8; ++k) put(places[k - 1].file, markedLibrary(lib.size, static_cast<char>('0' + k)));
     const std::string builtIn = builtInImage(lib);
     setImage(lib, markedLibrary(lib.size, 'b'));
-    map.mapName = "C:\\MAPS\\NORTH";
-    map.*lib.libraryName = "D:\\OLD\\SYMBOLS";
+    map().mapName = "C:\\MAPS\\NORTH";
+    map().*lib.libraryName = "D:\\OLD\\SYMBOLS";
 
     lib.search("D:\\OLD\\SYMBOLS");
 
     if (step <= 8) {
-        EXPECT_FALSE(libraryLoadFailed);
+        EXPECT_FALSE(libraryLoadFailed());
         EXPECT_EQ(lib.image(), markedLibrary(lib.size, static_cast<char>('0' + step)));
-        EXPECT_EQ(map.*lib.libraryName, places[step - 1].opened);
+        EXPECT_EQ(map().*lib.libraryName, places[step - 1].opened);
     } else {
-        EXPECT_TRUE(libraryLoadFailed);
+        EXPECT_TRUE(libraryLoadFailed());
         EXPECT_EQ(lib.image(), builtIn);
-        EXPECT_EQ(map.*lib.libraryName, "D:\\OLD\\SYMBOLS");  // the name stays while the built-ins stand in
+        EXPECT_EQ(map().*lib.libraryName, "D:\\OLD\\SYMBOLS");  // the name stays while the built-ins stand in
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(LibraryTest, BuiltInFillPatternsAreTheTwelveToTwentyFourRowsAndNothingEls
     installBuiltInFillPatterns();
     for (int fill = kFirstUserFill; fill <= kLastUserFill; ++fill) {
         const graph::FillPatternType want = fill <= 24 ? rows[static_cast<size_t>(fill - 12)] : graph::FillPatternType{};
-        EXPECT_EQ(FillPatternSet[static_cast<size_t>(fill)], want) << "fill " << fill;
+        EXPECT_EQ(FillPatternSet()[static_cast<size_t>(fill)], want) << "fill " << fill;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(LibraryTest, GivenBuiltInSymbolsCarryTheirExactBytes) {
     installBuiltInSymbols();
     for (const Case& k : cases)
         for (size_t i = 0; i < k.slots.size(); ++i) {
-            const SymbolSlot& s = ForegroundSet.symbol(k.symbol).slots[i];
+            const SymbolSlot& s = ForegroundSet().symbol(k.symbol).slots[i];
             EXPECT_EQ((std::array<uint8_t, 5>{s.kindAndColour, s.x1, s.y1, s.x2, s.y2}), k.slots[i])
                 << "symbol " << k.symbol << " slot " << i + 1;
         }
@@ -232,19 +232,19 @@ TEST_F(LibraryTest, BuiltInSymbolsHaveTheirNamesAndMakeUp) {
         {"Ferry", 9, 0, 1, 2},               {"Cave", 7, 0, 0, 1},
     };
     // Whatever a library left in the table goes.
-    std::memset(static_cast<void*>(&ForegroundSet), 0xAA, sizeof ForegroundSet);
-    foregroundNames[50].set("left over");
+    std::memset(static_cast<void*>(&ForegroundSet()), 0xAA, sizeof ForegroundSet());
+    foregroundNames()[50].set("left over");
     installBuiltInSymbols();
     setBuiltInForegroundNames();
 
     for (int n = 1; n <= kBuiltInSymbols; ++n) {
         const Case& k = cases[n - 1];
         SCOPED_TRACE("symbol " + std::to_string(n));
-        EXPECT_EQ(foregroundNames[static_cast<size_t>(n)].str(), k.name);
+        EXPECT_EQ(foregroundNames()[static_cast<size_t>(n)].str(), k.name);
         const int used = k.lines + k.circles + k.rects + k.fills;
         int count[5] = {}, odd = 0;
         for (int i = 1; i <= kSlotsPerSymbol; ++i) {
-            const SymbolSlot& s = ForegroundSet.symbol(n).slot(i);
+            const SymbolSlot& s = ForegroundSet().symbol(n).slot(i);
             if (i > used) {
                 EXPECT_EQ(bytesOf(s), std::string(5, '\0')) << "slot " << i;
                 continue;
@@ -268,9 +268,9 @@ TEST_F(LibraryTest, BuiltInSymbolsHaveTheirNamesAndMakeUp) {
         EXPECT_EQ(odd, k.oddKind ? 1 : 0);
     }
     for (int n = kBuiltInSymbols + 1; n <= kSymbolCount; ++n)
-        EXPECT_EQ(bytesOf(ForegroundSet.symbol(n)), std::string(150, '\0')) << "symbol " << n;
+        EXPECT_EQ(bytesOf(ForegroundSet().symbol(n)), std::string(150, '\0')) << "symbol " << n;
     for (int n = kBuiltInSymbols + 1; n <= kLastDrawnSymbol; ++n)
-        EXPECT_EQ(foregroundNames[static_cast<size_t>(n)].length, 0) << "name " << n;
+        EXPECT_EQ(foregroundNames()[static_cast<size_t>(n)].length, 0) << "name " << n;
 }
 
 // The built-in symbols drawn as the map painter draws them (design point p
@@ -331,7 +331,7 @@ TEST_F(BuiltInDrawingTest, FillsStayInsideTheirOutlinesAtEveryScale) {
             SCOPED_TRACE("symbol " + std::to_string(n) + " scale " + std::to_string(d));
             graph::ClearDevice();
             for (int i = 1; i <= kSlotsPerSymbol; ++i) {
-                const SymbolSlot& s = ForegroundSet.symbol(n).slot(i);
+                const SymbolSlot& s = ForegroundSet().symbol(n).slot(i);
                 if (s.kindAndColour == 0) continue;
                 const int before = s.kind() == FloodFillSlot && d >= 3 ? litPixels() : 0;
                 drawSlot(s, kAt, kAt, d);

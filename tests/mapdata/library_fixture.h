@@ -35,7 +35,7 @@ inline std::string storedName(const std::string& name) {
 
 // The user fill patterns 12..48 as the fill library file holds them.
 inline std::string fillImage() {
-    return std::string(reinterpret_cast<const char*>(FillPatternSet[kFirstUserFill].data()), kFillLibraryBytes);
+    return std::string(reinterpret_cast<const char*>(FillPatternSet()[kFirstUserFill].data()), kFillLibraryBytes);
 }
 
 // A library file whose every byte is `marker`.
@@ -55,16 +55,15 @@ protected:
         dos::mountDrive('D', d);
         ASSERT_TRUE(dos::setCurrentPath("C:\\WORK", nullptr));
         dos::setProgramName("C:\\PROG\\KORVIEW.EXE");
-        resetMessageBoxes();
-        resetKeyFile();
-        resetLibraries();
-        map = MapData{};
+        readMessageBoxSwitches();
+        clearLibraries();
+        map() = MapData{};
     }
     void TearDown() override {
         // Every loader takes its "Please Wait" box down again.
-        EXPECT_EQ(BoxShownFlag, 0);
-        map = MapData{};
-        resetLibraries();
+        EXPECT_EQ(BoxShownFlag(), 0);
+        map() = MapData{};
+        clearLibraries();
     }
 
     // Puts a file on a drive by its DOS path ("C:\MAPS\X.KOF").

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_program.h"
 #include "crt/console.h"
 #include "crt/crt.h"
 #include "crt/screen.h"
@@ -48,7 +49,10 @@ class LoaderTest : public ::testing::Test {
 protected:
     static constexpr uint16_t kLocations = 400, kNotes = 20, kLinks = 10;
 
+    // Also called again by tests that go through several cases: each case
+    // starts with a fresh program object, as a fresh program would.
     void SetUp() override {
+        kv::test::startFreshProgram();
         installMachine(makeBareMachine());
         machine().setStdoutSink(&stdout_);
         crt::resetCrt();
@@ -58,29 +62,24 @@ protected:
         dos::mountDrive('C', drive);
         ASSERT_TRUE(dos::setCurrentPath("C:\\", nullptr));
         dos::setProgramName("C:\\KORVIEW.EXE");
-        resetKeyboardModule();
-        resetMessageBoxes();
-        resetViewState();
+        readMessageBoxSwitches();
         resetSettings();
-        resetBigNotes();
-        resetMapLoader();
-        resetKeyFile();
-        resetLibraries();
-        resetMapModule();
-        resetPicker();
+        clearLibraries();
+        giveBackMapBlocks();
+        choosePickerColours();
         setCapacities(kLocations, kNotes, kLinks);
         shownMessages().clear();
         setIdleHook(answerBox);
     }
     void TearDown() override {
         setIdleHook(nullptr);
-        resetMapModule();
+        giveBackMapBlocks();
     }
 
     static void setCapacities(uint16_t locations, uint16_t notes, uint16_t links) {
-        map.maxLocations = locations;
-        map.maxNoteEntries = notes;
-        map.maxLinkEntries = links;
+        map().maxLocations = locations;
+        map().maxNoteEntries = notes;
+        map().maxLinkEntries = links;
         ASSERT_TRUE(resetMap());
     }
 
@@ -104,7 +103,7 @@ public:
 private:
     // While a box waits for a key: note what it says and answer it.
     static void answerBox() {
-        if (BoxShownFlag) {
+        if (BoxShownFlag()) {
             const crt::TextWindow w = crt::textWindow();  // the inside of the box
             auto line = [&](int row) {
                 std::string s = crt::textAt(w.x1, row, w.x2 - w.x1 + 1);

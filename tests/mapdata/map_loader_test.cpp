@@ -42,7 +42,7 @@ title "Other"
 )";
 
 // Everything a load can change, written out, so that "nothing changed" can be checked.
-std::string snapshot(const MapData& map = kv::map) {
+std::string snapshot(const MapData& map = kv::map()) {
     std::ostringstream o;
     o << map.width << "x" << map.height << " name=" << map.mapName << " grid=" << int(map.gridKind)
       << " links=" << int(map.linkCount) << " notes=" << map.noteCount << " title=" << map.title
@@ -63,9 +63,9 @@ std::string snapshot(const MapData& map = kv::map) {
 // program's capacities.
 struct SeparateDocument {
     SeparateDocument() {
-        doc.maxLocations = map.maxLocations;
-        doc.maxNoteEntries = map.maxNoteEntries;
-        doc.maxLinkEntries = map.maxLinkEntries;
+        doc.maxLocations = map().maxLocations;
+        doc.maxNoteEntries = map().maxNoteEntries;
+        doc.maxLinkEntries = map().maxLinkEntries;
         const size_t n = size_t{doc.maxLocations} + 1;
         for (auto& layer : layers) layer.assign(n, 0);
         for (auto& r : refs) r.assign(n, 0);
@@ -94,8 +94,8 @@ struct SeparateDocument {
 };
 
 std::string tablesOfTheProgram() {
-    return std::string(reinterpret_cast<const char*>(&ForegroundSet), sizeof ForegroundSet) +
-           std::string(reinterpret_cast<const char*>(FillPatternSet.data()), sizeof FillPatternSet);
+    return std::string(reinterpret_cast<const char*>(&ForegroundSet()), sizeof ForegroundSet()) +
+           std::string(reinterpret_cast<const char*>(FillPatternSet().data()), sizeof FillPatternSet());
 }
 
 // The raw bytes of a string field, length byte first.
@@ -116,17 +116,17 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     addFiles(kWorld);
     loadMap("WORLD.KOM");
     EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(loadFailed);
-    EXPECT_EQ(map.mapName, "WORLD");
-    EXPECT_EQ(map.width, 6);
-    EXPECT_EQ(map.height, 4);
-    EXPECT_EQ(map.gridKind, 3);
+    EXPECT_FALSE(loadFailed());
+    EXPECT_EQ(map().mapName, "WORLD");
+    EXPECT_EQ(map().width, 6);
+    EXPECT_EQ(map().height, 4);
+    EXPECT_EQ(map().gridKind, 3);
     const char* edges[5] = {"NORTH", "SOUTH", "EAST", "WEST", "OUTER"};
-    for (int d = 0; d < 5; ++d) EXPECT_EQ(map.edgeLinks[d].str(), edges[d]);
-    EXPECT_EQ(map.editorFlag, 7);
-    EXPECT_EQ(map.leftTile, 3);
-    EXPECT_EQ(map.rightTile, 4);
-    const TileDefinition& forest = map.tileKey[5];
+    for (int d = 0; d < 5; ++d) EXPECT_EQ(map().edgeLinks[d].str(), edges[d]);
+    EXPECT_EQ(map().editorFlag, 7);
+    EXPECT_EQ(map().leftTile, 3);
+    EXPECT_EQ(map().rightTile, 4);
+    const TileDefinition& forest = map().tileKey[5];
     EXPECT_EQ(forest.name.str(), "Forest");
     EXPECT_EQ(forest.fillPattern, 14);
     EXPECT_EQ(forest.foregroundSymbol, 7);
@@ -136,40 +136,40 @@ TEST_F(MapLoaderTest, LoadsEveryFieldOfACompleteFile) {
     // Location order: row by row, element 1 first.
     const int ford = locationIndex(2, 3), mill = locationIndex(6, 4);
     EXPECT_EQ(ford, 14);
-    EXPECT_EQ(map.tile[ford], 5);
-    EXPECT_EQ(map.linkRef[ford], 1);
-    EXPECT_EQ(map.noteRef[ford], 1);
-    EXPECT_EQ(map.noteRef[mill], 32002);
-    EXPECT_EQ(map.linkRef[mill], 2);
-    EXPECT_EQ(map.tile[1], 1);
-    EXPECT_EQ(map.foreground[1], 2);
-    EXPECT_EQ(map.modifier[24], 3);
-    EXPECT_EQ(map.roads[24], 0x21);
-    EXPECT_EQ(map.rivers[1], 0x12);
-    EXPECT_EQ(map.borders[1], 0x05);
-    EXPECT_EQ(map.linkCount, 2);
-    EXPECT_EQ(map.linkNames[1].str(), "ALPHA");
-    EXPECT_EQ(map.linkNames[2].str(), "BRAVO");
-    EXPECT_EQ(map.noteCount, 1);
-    EXPECT_EQ(map.notes[1].str(), "A ford");
+    EXPECT_EQ(map().tile[ford], 5);
+    EXPECT_EQ(map().linkRef[ford], 1);
+    EXPECT_EQ(map().noteRef[ford], 1);
+    EXPECT_EQ(map().noteRef[mill], 32002);
+    EXPECT_EQ(map().linkRef[mill], 2);
+    EXPECT_EQ(map().tile[1], 1);
+    EXPECT_EQ(map().foreground[1], 2);
+    EXPECT_EQ(map().modifier[24], 3);
+    EXPECT_EQ(map().roads[24], 0x21);
+    EXPECT_EQ(map().rivers[1], 0x12);
+    EXPECT_EQ(map().borders[1], 0x05);
+    EXPECT_EQ(map().linkCount, 2);
+    EXPECT_EQ(map().linkNames[1].str(), "ALPHA");
+    EXPECT_EQ(map().linkNames[2].str(), "BRAVO");
+    EXPECT_EQ(map().noteCount, 1);
+    EXPECT_EQ(map().notes[1].str(), "A ford");
 
-    EXPECT_EQ(map.labelOffsetX, 7);
-    EXPECT_EQ(map.labelOffsetY, -3);
-    EXPECT_EQ(map.northDirection, 5);
-    EXPECT_EQ(map.keyFileName, "DEFAULT");
-    EXPECT_EQ(map.title, "The World");
-    EXPECT_EQ(map.caption, "Demo");
-    EXPECT_EQ(map.bigNoteCount, 2);
-    EXPECT_EQ(map.defaultTile, 9);
-    EXPECT_TRUE(map.bigNotesAvailable);
+    EXPECT_EQ(map().labelOffsetX, 7);
+    EXPECT_EQ(map().labelOffsetY, -3);
+    EXPECT_EQ(map().northDirection, 5);
+    EXPECT_EQ(map().keyFileName, "DEFAULT");
+    EXPECT_EQ(map().title, "The World");
+    EXPECT_EQ(map().caption, "Demo");
+    EXPECT_EQ(map().bigNoteCount, 2);
+    EXPECT_EQ(map().defaultTile, 9);
+    EXPECT_TRUE(map().bigNotesAvailable);
 
     // The view is fitted, and the loader's flags are as a completed load leaves them.
-    EXPECT_EQ(view.originColumn, 1);
-    EXPECT_EQ(view.originRow, 1);
-    EXPECT_GE(view.magnificationX, 2);
-    EXPECT_TRUE(view.notesOn);
-    EXPECT_TRUE(reportOversize);
-    EXPECT_FALSE(map.changed);
+    EXPECT_EQ(view().originColumn, 1);
+    EXPECT_EQ(view().originRow, 1);
+    EXPECT_GE(view().magnificationX, 2);
+    EXPECT_TRUE(view().notesOn);
+    EXPECT_TRUE(reportOversize());
+    EXPECT_FALSE(map().changed);
 }
 
 // Each row of what a caller relies on after loadMap.
@@ -218,7 +218,7 @@ TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
         SetUp();
         addFiles(kOther);
         loadMap("OTHER.KOM");
-        ASSERT_EQ(map.mapName, "OTHER");
+        ASSERT_EQ(map().mapName, "OTHER");
         const std::string before = snapshot();
         c.arrange(*this);
         messages().clear();
@@ -226,16 +226,16 @@ TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
         if (c.mapName == "=") {
             EXPECT_EQ(snapshot(), before);
         } else {
-            EXPECT_EQ(map.mapName, c.mapName);
+            EXPECT_EQ(map().mapName, c.mapName);
         }
-        EXPECT_EQ(loadFailed, c.failed);
+        EXPECT_EQ(loadFailed(), c.failed);
         EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{} : std::vector{boxed(c.message)});
 
         // The reader alone, into a document of its own: the same outcome in
         // its result, no box, and the program's map, view and tables as they were.
         SeparateDocument other;
         const std::string program = snapshot(), tables = tablesOfTheProgram();
-        const ViewState viewBefore = view;
+        const ViewState viewBefore = view();
         messages().clear();
         const MapReadResult read = readMap(other.doc, c.fileName, true);
         EXPECT_EQ(read.outcome, c.outcome);
@@ -246,7 +246,7 @@ TEST_F(MapLoaderTest, OutcomeOfEveryKindOfFile) {
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(snapshot(), program);
         EXPECT_EQ(tablesOfTheProgram(), tables);
-        EXPECT_TRUE(view == viewBefore);
+        EXPECT_TRUE(view() == viewBefore);
         TearDown();
     }
 }
@@ -260,40 +260,40 @@ TEST_F(MapLoaderTest, CountRefusalsOverwriteOnlyWhatWasReadBeforeTheCount) {
 
     loadMap("OTHER.KOM");
     loadMap("BIG.KOM");
-    EXPECT_EQ(map.width, 21);
-    EXPECT_EQ(map.height, 20);
-    EXPECT_EQ(map.gridKind, 2) << "nothing after the size is read";
+    EXPECT_EQ(map().width, 21);
+    EXPECT_EQ(map().height, 20);
+    EXPECT_EQ(map().gridKind, 2) << "nothing after the size is read";
 
     loadMap("OTHER.KOM");
     loadMap("L.KOM");
-    EXPECT_EQ(map.gridKind, 4);
-    EXPECT_EQ(map.tile[4], 9) << "layers up to the link references are read";
-    EXPECT_EQ(map.roads[4], 4) << "layers after the count are not";
-    EXPECT_EQ(map.linkCount, 1) << "the count is not kept, so it still fits the table";
-    EXPECT_EQ(map.linkNames[1].str(), "OTHERLK");
+    EXPECT_EQ(map().gridKind, 4);
+    EXPECT_EQ(map().tile[4], 9) << "layers up to the link references are read";
+    EXPECT_EQ(map().roads[4], 4) << "layers after the count are not";
+    EXPECT_EQ(map().linkCount, 1) << "the count is not kept, so it still fits the table";
+    EXPECT_EQ(map().linkNames[1].str(), "OTHERLK");
 
     loadMap("OTHER.KOM");
     loadMap("N.KOM");
-    EXPECT_EQ(map.gridKind, 5);
-    EXPECT_EQ(map.tile[4], 8);
-    EXPECT_EQ(map.noteRef[4], 1);
-    EXPECT_EQ(map.linkNames[1].str(), "NEWLINK") << "the link table is read before the note count";
-    EXPECT_EQ(map.noteCount, 1);
-    EXPECT_EQ(map.notes[1].str(), "Other note");
-    EXPECT_EQ(map.roads[4], 4);
-    EXPECT_EQ(map.mapName, "");
+    EXPECT_EQ(map().gridKind, 5);
+    EXPECT_EQ(map().tile[4], 8);
+    EXPECT_EQ(map().noteRef[4], 1);
+    EXPECT_EQ(map().linkNames[1].str(), "NEWLINK") << "the link table is read before the note count";
+    EXPECT_EQ(map().noteCount, 1);
+    EXPECT_EQ(map().notes[1].str(), "Other note");
+    EXPECT_EQ(map().roads[4], 4);
+    EXPECT_EQ(map().mapName, "");
 }
 
 TEST_F(MapLoaderTest, TooLargeIsReportedOnlyWhenAsked) {
     addFiles("map BIG 20 21\n");
-    reportOversize = false;
+    reportOversize() = false;
     loadMap("BIG.KOM");
-    EXPECT_TRUE(loadFailed);
+    EXPECT_TRUE(loadFailed());
     EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(reportOversize) << "only a completed load sets it again";
+    EXPECT_FALSE(reportOversize()) << "only a completed load sets it again";
     addFiles(kOther);
     loadMap("OTHER.KOM");
-    EXPECT_TRUE(reportOversize);
+    EXPECT_TRUE(reportOversize());
 }
 
 // Capacity met exactly loads; one more is refused.
@@ -328,8 +328,8 @@ TEST_F(MapLoaderTest, CapacitiesExactlyMetAndOneOver) {
         addFiles(c.description);
         const std::string file = mapset::buildMapSet(c.description).files[0].name;
         loadMap(file);
-        EXPECT_EQ(!map.mapName.empty(), c.loads);
-        EXPECT_EQ(loadFailed, !c.loads);
+        EXPECT_EQ(!map().mapName.empty(), c.loads);
+        EXPECT_EQ(loadFailed(), !c.loads);
         TearDown();
     }
 }
@@ -351,7 +351,7 @@ bignotecount 2
 defaulttile 9
 )";
     addFiles("bignotes WORLD\nrecords 2\n");
-    roadWidthPreference = riverWidthPreference = 0;  // so the file's widths show
+    roadWidthPreference() = riverWidthPreference() = 0;  // so the file's widths show
     const std::vector<std::string>& fields = mapset::mapFieldNames();
     const size_t first = std::find(fields.begin(), fields.end(), "modifiers") - fields.begin();
     for (size_t cut = first; cut < fields.size(); ++cut) {
@@ -364,23 +364,23 @@ defaulttile 9
             messages().clear();
             addFiles(d + "end " + fields[cut] + " " + std::to_string(into) + "\n");
             loadMap("WORLD.KOM");
-            ASSERT_EQ(map.mapName, "WORLD");
+            ASSERT_EQ(map().mapName, "WORLD");
             auto has = [&](const char* f) {
                 return static_cast<size_t>(std::find(fields.begin(), fields.end(), f) - fields.begin()) <= cut;
             };
-            EXPECT_EQ(map.edgeLinks[Out].str(), has("outlink") ? "OUTER" : "");
-            EXPECT_EQ(map.labelOffsetX, has("labelx") ? 7 : 0);
-            EXPECT_EQ(map.labelOffsetY, has("labely") ? -3 : 0);
-            EXPECT_EQ(map.northDirection, has("northdir") ? 5 : 1);
-            EXPECT_EQ(map.keyFileName, has("keyfile") ? "TERR" : "DEFAULT");
-            EXPECT_EQ(map.fillLibraryName, has("filllib") ? "FILLS" : "DEFAULT");
-            EXPECT_EQ(map.foregroundLibraryName, has("fglib") ? "SYMS" : "DEFAULT");
-            EXPECT_EQ(map.title, has("title") ? "The World" : "WORLD");
-            EXPECT_EQ(map.caption, has("caption") ? "Demo" : "Undefined");
-            EXPECT_EQ(map.roadWidth, has("roadwidth") ? 3 : 1);
-            EXPECT_EQ(map.riverWidth, has("riverwidth") ? 3 : 1);
-            EXPECT_EQ(map.bigNoteCount, has("bignotecount") ? 2 : 0);
-            EXPECT_EQ(map.defaultTile, has("defaulttile") ? 9 : 0);
+            EXPECT_EQ(map().edgeLinks[Out].str(), has("outlink") ? "OUTER" : "");
+            EXPECT_EQ(map().labelOffsetX, has("labelx") ? 7 : 0);
+            EXPECT_EQ(map().labelOffsetY, has("labely") ? -3 : 0);
+            EXPECT_EQ(map().northDirection, has("northdir") ? 5 : 1);
+            EXPECT_EQ(map().keyFileName, has("keyfile") ? "TERR" : "DEFAULT");
+            EXPECT_EQ(map().fillLibraryName, has("filllib") ? "FILLS" : "DEFAULT");
+            EXPECT_EQ(map().foregroundLibraryName, has("fglib") ? "SYMS" : "DEFAULT");
+            EXPECT_EQ(map().title, has("title") ? "The World" : "WORLD");
+            EXPECT_EQ(map().caption, has("caption") ? "Demo" : "Undefined");
+            EXPECT_EQ(map().roadWidth, has("roadwidth") ? 3 : 1);
+            EXPECT_EQ(map().riverWidth, has("riverwidth") ? 3 : 1);
+            EXPECT_EQ(map().bigNoteCount, has("bignotecount") ? 2 : 0);
+            EXPECT_EQ(map().defaultTile, has("defaulttile") ? 9 : 0);
             EXPECT_TRUE(messages().empty());
         }
     }
@@ -397,7 +397,7 @@ TEST_F(MapLoaderTest, TitleDefaultIsTheBareFileName) {
     for (const auto& [file, title] : cases) {
         SCOPED_TRACE(file);
         loadMap(file);
-        EXPECT_EQ(map.title, title);
+        EXPECT_EQ(map().title, title);
     }
 }
 
@@ -413,19 +413,19 @@ TEST_F(MapLoaderTest, LinkAndNoteBlocksLoseTheirFinalBytes) {
 
     loadMap("FULL.KOM");
     loadMap("THREE.KOM");
-    ASSERT_EQ(map.linkCount, 3);
-    EXPECT_EQ(raw(map.linkNames[1]), field<8>("ALPHA123"));
-    EXPECT_EQ(raw(map.linkNames[2]), field<8>("BRAVO456"));
-    EXPECT_EQ(raw(map.linkNames[3]), std::string("\x08" "CHARL\0\0\0", 9)) << "bytes 24 to 26 of the layout";
+    ASSERT_EQ(map().linkCount, 3);
+    EXPECT_EQ(raw(map().linkNames[1]), field<8>("ALPHA123"));
+    EXPECT_EQ(raw(map().linkNames[2]), field<8>("BRAVO456"));
+    EXPECT_EQ(raw(map().linkNames[3]), std::string("\x08" "CHARL\0\0\0", 9)) << "bytes 24 to 26 of the layout";
 
     loadMap("FULL.KOM");
     loadMap("ONE.KOM");
-    EXPECT_EQ(raw(map.linkNames[1]), std::string("\x08" "ABCDEFG\0", 9));
-    EXPECT_EQ(raw(map.notes[1]), std::string(1, '\x3C') + note60.substr(0, 59) + std::string(1, '\0'));
+    EXPECT_EQ(raw(map().linkNames[1]), std::string("\x08" "ABCDEFG\0", 9));
+    EXPECT_EQ(raw(map().notes[1]), std::string(1, '\x3C') + note60.substr(0, 59) + std::string(1, '\0'));
 
     loadMap("SHORT.KOM");
-    EXPECT_EQ(map.notes[1].str(), note59);
-    EXPECT_EQ(map.notes[2].str(), note59.substr(0, 58) + std::string(1, '\0'))
+    EXPECT_EQ(map().notes[1].str(), note59);
+    EXPECT_EQ(map().notes[2].str(), note59.substr(0, 58) + std::string(1, '\0'))
         << "the second note's last place is its final byte";
 }
 
@@ -440,11 +440,11 @@ TEST_F(MapLoaderTest, LengthBytesAreKeptWithinTheirFields) {
     bytes[2064 + 4 + 1 + 8 + 2 + 2] = static_cast<char>(61);  // note 1
     addRaw("H.KOM", bytes);
     loadMap("H.KOM");
-    ASSERT_EQ(map.mapName, "H");
-    EXPECT_EQ(map.edgeLinks[North].length, 8);
-    EXPECT_EQ(map.tileKey[3].name.length, 15);
-    EXPECT_EQ(map.linkNames[1].length, 8);
-    EXPECT_EQ(map.notes[1].length, 60);
+    ASSERT_EQ(map().mapName, "H");
+    EXPECT_EQ(map().edgeLinks[North].length, 8);
+    EXPECT_EQ(map().tileKey[3].name.length, 15);
+    EXPECT_EQ(map().linkNames[1].length, 8);
+    EXPECT_EQ(map().notes[1].length, 60);
 }
 
 TEST_F(MapLoaderTest, ReferenceCheckDropsWhatTheMapDoesNotHave) {
@@ -465,17 +465,17 @@ cell 8 1 tile=255 linkref=65535 noteref=65535
 defaulttile 101
 )");
     loadMap("REFS.KOM");
-    ASSERT_EQ(map.mapName, "REFS");
+    ASSERT_EQ(map().mapName, "REFS");
     const std::vector<uint16_t> notes = {0, 32005, 0, 3, 0, 32000, 0, 65535, 0};
     const std::vector<uint16_t> links = {0, 0, 0, 2, 0, 0, 0, 0, 0};
     const std::vector<uint8_t> tiles = {0, 0, 0, 0, 0, 100, 0, 0, 0};
     for (int x = 1; x <= 9; ++x) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(map.noteRef[x], notes[x - 1]);
-        EXPECT_EQ(map.linkRef[x], links[x - 1]);
-        EXPECT_EQ(map.tile[x], tiles[x - 1]);
+        EXPECT_EQ(map().noteRef[x], notes[x - 1]);
+        EXPECT_EQ(map().linkRef[x], links[x - 1]);
+        EXPECT_EQ(map().tile[x], tiles[x - 1]);
     }
-    EXPECT_EQ(map.defaultTile, 0) << "the key has no tile 101";
+    EXPECT_EQ(map().defaultTile, 0) << "the key has no tile 101";
 }
 
 TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
@@ -497,19 +497,19 @@ TEST_F(MapLoaderTest, PreferencesOverrideTheFile) {
         SCOPED_TRACE(c.name);
         SetUp();
         addFiles("map P 1 1\nwidths 3 1\n");
-        notesPreference = c.notes;
-        bigNotesPreference = c.big;
-        roadWidthPreference = c.road;
-        riverWidthPreference = c.river;
-        monoPreference = c.mono;
-        view.monoMode = c.mono == 2;
-        view.notesOn = !c.notesOn;
+        notesPreference() = c.notes;
+        bigNotesPreference() = c.big;
+        roadWidthPreference() = c.road;
+        riverWidthPreference() = c.river;
+        monoPreference() = c.mono;
+        view().monoMode = c.mono == 2;
+        view().notesOn = !c.notesOn;
         loadMap("P.KOM");
-        EXPECT_EQ(view.notesOn, c.notesOn);
-        EXPECT_EQ(view.bigNotesOn, c.bigOn);
-        EXPECT_EQ(map.roadWidth, c.roadWidth);
-        EXPECT_EQ(map.riverWidth, c.riverWidth);
-        EXPECT_EQ(view.monoMode, c.monoOn);
+        EXPECT_EQ(view().notesOn, c.notesOn);
+        EXPECT_EQ(view().bigNotesOn, c.bigOn);
+        EXPECT_EQ(map().roadWidth, c.roadWidth);
+        EXPECT_EQ(map().riverWidth, c.riverWidth);
+        EXPECT_EQ(view().monoMode, c.monoOn);
         TearDown();
     }
 }
@@ -518,17 +518,17 @@ TEST_F(MapLoaderTest, BigNotesFileIsLookedForBesideTheMap) {
     addFiles("map B 1 1\nbignotecount 3\n", "MAPS/");
     addFiles("map Z 1 1\n", "MAPS/");
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_FALSE(map.bigNotesAvailable);
+    EXPECT_FALSE(map().bigNotesAvailable);
     EXPECT_EQ(messages(), std::vector{boxed("The .KON file cannot be found. Big notes are disabled")});
-    EXPECT_EQ(map.mapName, "C:\\MAPS\\B") << "the map loads all the same";
+    EXPECT_EQ(map().mapName, "C:\\MAPS\\B") << "the map loads all the same";
 
     loadMap("C:\\MAPS\\Z.KOM");
-    EXPECT_FALSE(map.bigNotesAvailable) << "a map without big notes leaves the flag";
+    EXPECT_FALSE(map().bigNotesAvailable) << "a map without big notes leaves the flag";
 
     addFiles("bignotes B\nrecords 3\n", "MAPS/");
     messages().clear();
     loadMap("C:\\MAPS\\B.KOM");
-    EXPECT_TRUE(map.bigNotesAvailable);
+    EXPECT_TRUE(map().bigNotesAvailable);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -552,12 +552,12 @@ TEST_F(MapLoaderTest, KeyFileAndLibrariesTheMapNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ForegroundSet = ForegroundTable{};
+        ForegroundSet() = ForegroundTable{};
         addFiles("map K 1 1\ntile 5 name=\"Own\"\n" + c.tail);
         loadMap("K.KOM");
-        ASSERT_EQ(map.mapName, "K");
-        EXPECT_EQ(map.tileKey[5].name.str(), c.tile5);
-        EXPECT_EQ(ForegroundSet.symbol(1).slot(1).kindAndColour, c.symbol1);
+        ASSERT_EQ(map().mapName, "K");
+        EXPECT_EQ(map().tileKey[5].name.str(), c.tile5);
+        EXPECT_EQ(ForegroundSet().symbol(1).slot(1).kindAndColour, c.symbol1);
         SeparateDocument other;
         const MapReadResult read = readMap(other.doc, "K.KOM", true);
         EXPECT_EQ(read.keyFileMissing, c.keyMissing);
@@ -584,10 +584,10 @@ TEST_F(MapLoaderTest, LoadFileActionLoadsTheChosenMap) {
         addFiles(c.files);
         for (char k : c.keys) machine().pushKey(biosKey(0, static_cast<uint8_t>(k)));
         loadFileAction();
-        EXPECT_EQ(map.mapName, c.mapName);
-        EXPECT_FALSE(loadFailed);
+        EXPECT_EQ(map().mapName, c.mapName);
+        EXPECT_FALSE(loadFailed());
         EXPECT_EQ(messages(), std::vector<std::string>{});
-        EXPECT_EQ(BoxShownFlag, 0) << "the please-wait box is gone";
+        EXPECT_EQ(BoxShownFlag(), 0) << "the please-wait box is gone";
         TearDown();
     }
 }
@@ -628,20 +628,20 @@ TEST_F(MapLoaderTest, RandomAndDamagedFilesAreHandled) {
         }
         addRaw("R.KOM", bytes);
         loadMap("R.KOM");
-        EXPECT_LE(map.linkCount, map.maxLinkEntries);
-        EXPECT_GE(map.noteCount, 0);
-        EXPECT_LE(map.noteCount, static_cast<int16_t>(map.maxNoteEntries));
-        if (!map.mapName.empty()) {
-            const uint32_t n = uint32_t{map.width} * map.height;
-            ASSERT_LE(n, map.maxLocations);
+        EXPECT_LE(map().linkCount, map().maxLinkEntries);
+        EXPECT_GE(map().noteCount, 0);
+        EXPECT_LE(map().noteCount, static_cast<int16_t>(map().maxNoteEntries));
+        if (!map().mapName.empty()) {
+            const uint32_t n = uint32_t{map().width} * map().height;
+            ASSERT_LE(n, map().maxLocations);
             ASSERT_GT(n, 0u);
             for (uint32_t i = 1; i <= n; ++i) {
-                ASSERT_LE(map.tile[i], 100);
-                ASSERT_LE(map.linkRef[i], map.linkCount);
-                const uint16_t r = map.noteRef[i];
+                ASSERT_LE(map().tile[i], 100);
+                ASSERT_LE(map().linkRef[i], map().linkCount);
+                const uint16_t r = map().noteRef[i];
                 if (r != 0 && r < 32000) {
-                    ASSERT_LE(r, map.noteCount);
-                    ASSERT_GT(map.notes[r].length, 0);
+                    ASSERT_LE(r, map().noteCount);
+                    ASSERT_GT(map().notes[r].length, 0);
                 }
             }
             readBigNote(static_cast<uint16_t>(rng()));

@@ -11,15 +11,16 @@
 #include "input/pointer.h"
 #include "machine/machine.h"
 #include "picker/pick_file.h"
+#include "picker/picker_parts.h"
 
 namespace {
 
 int pickMain() {
+    // The list's own program object, made as the program makes its own.
+    const kv::PickerParts program;
     kv::machine().setTextMode();
     kv::crt::resetCrt();
-    kv::resetKeyboardModule();
-    kv::resetTextEntry();
-    kv::resetPicker();
+    kv::choosePickerColours();
 
     // Something to see behind the dialog, so that putting it back shows.
     kv::crt::fillRect(1, 1, kv::crt::kScreenCols, kv::crt::kScreenRows, '.', 0x07);
@@ -27,7 +28,7 @@ int pickMain() {
 
     std::string name;
     int16_t status = -1;
-    kv::PickFileSort = kv::PickSortKey::Name;
+    kv::PickFileSort() = kv::PickSortKey::Name;
     kv::PickFile(name, kv::dos::paramStr(1), status);
 
     kv::crt::writeAt(1, 24, 0x0F, "status " + std::to_string(status));

@@ -273,9 +273,7 @@ protected:
         crt::resetCrt();
         dos::heap().reset(1'000'000);
         dos::reset();
-        resetKeyboardModule();
-        resetTextEntry();
-        resetPicker();
+        choosePickerColours();
         onKey() = nullptr;
         setKeyHook([](uint8_t&) {
             if (onKey()) onKey()();
@@ -294,7 +292,6 @@ protected:
     }
     void TearDown() override {
         onKey() = nullptr;
-        resetKeyboardModule();
         crt::resetCrt();
     }
 
@@ -438,7 +435,7 @@ TEST_F(PickerDialogTest, ColoursFollowTheScreenKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         machine().video.mode = c.mode;
-        resetPicker();
+        choosePickerColours();
         std::vector<uint8_t> seen;
         std::string name;
         // In C:\SUB row 10 is "..", highlighted, and row 11 ONLY.KOM; in C:\ row 13 is SUB.

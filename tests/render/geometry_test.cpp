@@ -33,16 +33,13 @@ protected:
     void SetUp() override {
         installMachine(makeBareMachine());
         mouse::resetMouseModule();
-        resetPointerModule();
-        resetViewState();
-        resetGraphicsStartup();
+        releasePointerImages();
         open(Screen::Vga);
     }
     void TearDown() override {
         graph::resetGraph();
         graph::setDetectedAdapter(Adapter::VGA);
-        resetGraphicsStartup();
-        map.width = map.height = 0;
+        map().width = map().height = 0;
     }
 
     // 640 x 480, 640 x 350 or 640 x 200, with the driver the program would record.
@@ -56,20 +53,20 @@ protected:
         graph::setDetectedAdapter(adapter);
         graph::InitGraph(driver, mode, "");
         ASSERT_EQ(graph::GraphResult(), graph::grOk);
-        GraphDriver = driver;
+        GraphDriver() = driver;
     }
 
     static void setView(uint8_t kind, int16_t mag, uint16_t originColumn = 1, uint16_t originRow = 1) {
-        map.gridKind = kind;
-        view.magnificationX = view.magnificationY = mag;
-        view.originColumn = originColumn;
-        view.originRow = originRow;
+        map().gridKind = kind;
+        view().magnificationX = view().magnificationY = mag;
+        view().originColumn = originColumn;
+        view().originRow = originRow;
     }
 
     // The view as a completed redraw of a width x height map leaves it.
     static void drawn(uint16_t width, uint16_t height) {
-        map.width = width;
-        map.height = height;
+        map().width = width;
+        map().height = height;
         layOutView();
         recordVisibleRange();
     }
@@ -253,8 +250,8 @@ TEST_F(Geometry, PickByBands) {
         open(c.screen);
         setView(c.kind, c.mag, c.originColumn, c.originRow);
         drawn(c.width, c.height);
-        pointer.x = c.x;
-        pointer.y = c.y;
+        pointer().x = c.x;
+        pointer().y = c.y;
         EXPECT_EQ(pickLocation(PointerPolled::Yes), c.picked);
     }
 }
@@ -270,10 +267,10 @@ TEST_F(Geometry, CentresPickTheirLocations) {
                                  std::to_string(origin) + (screen == Screen::Cga ? ", CGA" : ""));
                     setView(kind, mag, origin, static_cast<uint16_t>(origin + 1));
                     drawn(200, 200);
-                    ASSERT_GT(view.visibleColumns, 0);
-                    ASSERT_GT(view.visibleRows, 0);
-                    for (int16_t col = view.firstVisibleColumn; col <= view.lastVisibleColumn; ++col)
-                        for (int16_t row = view.firstVisibleRow; row <= view.lastVisibleRow; ++row) {
+                    ASSERT_GT(view().visibleColumns, 0);
+                    ASSERT_GT(view().visibleRows, 0);
+                    for (int16_t col = view().firstVisibleColumn; col <= view().lastVisibleColumn; ++col)
+                        for (int16_t row = view().firstVisibleRow; row <= view().lastVisibleRow; ++row) {
                             shape = locationShape(col, row);
                             const MapLocation picked = locationAt(shape.centre.x, shape.centre.y);
                             ASSERT_EQ(picked, (MapLocation{col, row})) << "centre " << shape.centre;
@@ -286,15 +283,15 @@ TEST_F(Geometry, PickPollsThePointerUnlessToldItHasJustPolled) {
     setView(1, 1);
     drawn(100, 100);
     mouse::reset();
-    pointer.mousePresent = true;
-    pointer.textScreen = false;
-    pointer.videoMode = machine().video.mode;
+    pointer().mousePresent = true;
+    pointer().textScreen = false;
+    pointer().videoMode = machine().video.mode;
     mouse::setPosition(45, 35);
-    pointer.x = pointer.y = 0;  // stale: not polled since the mouse moved
+    pointer().x = pointer().y = 0;  // stale: not polled since the mouse moved
     EXPECT_EQ(pickLocation(PointerPolled::Yes), (MapLocation{0, 0}));
     EXPECT_EQ(pickLocation(), (MapLocation{3, 3}));
-    EXPECT_EQ(pointer.x, 45);
-    EXPECT_EQ(pointer.y, 35);
+    EXPECT_EQ(pointer().x, 45);
+    EXPECT_EQ(pointer().y, 35);
 }
 
 TEST_F(Geometry, NothingToPickBeforeAMapIsFitted) {
@@ -341,23 +338,23 @@ TEST_F(Geometry, LayOutView) {
         SCOPED_TRACE(c.name);
         open(c.screen);
         setView(c.kind, c.mag, c.originColumn, c.originRow);
-        map.width = c.width;
-        map.height = c.height;
+        map().width = c.width;
+        map().height = c.height;
         layOutView();
-        EXPECT_EQ(view.visibleColumns, c.visibleColumns);
-        EXPECT_EQ(view.visibleRows, c.visibleRows);
-        EXPECT_EQ(view.originColumn, c.clampedColumn);
-        EXPECT_EQ(view.originRow, c.clampedRow);
+        EXPECT_EQ(view().visibleColumns, c.visibleColumns);
+        EXPECT_EQ(view().visibleRows, c.visibleRows);
+        EXPECT_EQ(view().originColumn, c.clampedColumn);
+        EXPECT_EQ(view().originRow, c.clampedRow);
     }
 }
 
 TEST_F(Geometry, VisibleRangeFollowsTheLayout) {
     setView(1, 1, 90, 95);
     drawn(100, 100);
-    EXPECT_EQ(view.firstVisibleColumn, 52);
-    EXPECT_EQ(view.lastVisibleColumn, 100);
-    EXPECT_EQ(view.firstVisibleRow, 60);
-    EXPECT_EQ(view.lastVisibleRow, 100);
+    EXPECT_EQ(view().firstVisibleColumn, 52);
+    EXPECT_EQ(view().lastVisibleColumn, 100);
+    EXPECT_EQ(view().firstVisibleRow, 60);
+    EXPECT_EQ(view().lastVisibleRow, 100);
 }
 
 // --- fitting a newly loaded map ---------------------------------------------------
@@ -388,14 +385,14 @@ TEST_F(Geometry, FitMagnification) {
         SCOPED_TRACE(c.name);
         open(c.screen);
         setView(c.kind, 1, 7, 9);
-        view.magnificationY = 5;
-        map.width = c.width;
-        map.height = c.height;
+        view().magnificationY = 5;
+        map().width = c.width;
+        map().height = c.height;
         fitMagnification();
-        EXPECT_EQ(view.magnificationX, c.mag);
-        EXPECT_EQ(view.magnificationY, c.mag);
-        EXPECT_EQ(view.originColumn, 1);
-        EXPECT_EQ(view.originRow, 1);
+        EXPECT_EQ(view().magnificationX, c.mag);
+        EXPECT_EQ(view().magnificationY, c.mag);
+        EXPECT_EQ(view().originColumn, 1);
+        EXPECT_EQ(view().originRow, 1);
     }
 }
 

@@ -61,10 +61,10 @@ TEST_F(LineFeatures, RoadsAndRiversRunFromTheCentre) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         clearScreen();
-        map.gridKind = c.kind;
-        view.magnificationX = view.magnificationY = c.mag;
-        map.roadWidth = c.roadWidth;
-        map.riverWidth = c.riverWidth;
+        map().gridKind = c.kind;
+        view().magnificationX = view().magnificationY = c.mag;
+        map().roadWidth = c.roadWidth;
+        map().riverWidth = c.riverWidth;
         roads[cell(1, 1)] = c.roadBits;
         rivers[cell(1, 1)] = c.riverBits;
         // As the painter does: rivers, then roads, on the location's shape.
@@ -86,7 +86,7 @@ TEST_F(LineFeatures, BitsWithoutADirectionDrawNothing) {
                            Blank{"hexagon border bits 6 and 7", 3, 0, 0, 0xC0}}) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        map.gridKind = b.kind;
+        map().gridKind = b.kind;
         roads[cell(2, 2)] = b.roadBits;
         rivers[cell(2, 2)] = b.riverBits;
         borders[cell(2, 2)] = b.borderBits;
@@ -120,7 +120,7 @@ TEST_F(LineFeatures, BordersLieThickOnTheEdges) {
     for (const Border& b : cases) {
         SCOPED_TRACE(b.name);
         clearScreen();
-        map.gridKind = b.kind;
+        map().gridKind = b.kind;
         borders[cell(1, 1)] = b.bits;
         drawBorders(1, 1);
         expectPixels(b.expected);

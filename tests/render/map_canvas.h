@@ -37,10 +37,9 @@ protected:
         int16_t driver = graph::VGA, mode = graph::VGAHi;
         graph::InitGraph(driver, mode, "");
         ASSERT_EQ(graph::GraphResult(), graph::grOk);
-        GraphDriver = driver;
-        resetViewState();
-        view.magnificationX = view.magnificationY = 2;
-        view.originColumn = view.originRow = 1;
+        GraphDriver() = driver;
+        view().magnificationX = view().magnificationY = 2;
+        view().originColumn = view().originRow = 1;
 
         layers.lend(kWidth, kHeight, kNotes, 0);
     }
@@ -48,17 +47,15 @@ protected:
     void TearDown() override {
         testing::MapLayers::takeBack();
         graph::resetGraph();
-        resetGraphicsStartup();
-        resetViewState();
     }
 
     static int32_t cell(int16_t column, int16_t row) { return locationIndex(column, row); }
 
     // Gives (column, row) a normal note with this text.
     void putNote(int16_t column, int16_t row, const std::string& text) {
-        ++map.noteCount;
-        notes[map.noteCount].set(text);
-        noteRefs[cell(column, row)] = static_cast<uint16_t>(map.noteCount);
+        ++map().noteCount;
+        notes[map().noteCount].set(text);
+        noteRefs[cell(column, row)] = static_cast<uint16_t>(map().noteCount);
     }
 
     static std::vector<uint8_t>& frame() { return machine().video.frame; }

@@ -77,7 +77,7 @@ TEST_F(Notes, MarkersDecideHowANoteShows) {
     };
     for (const Marked& m : cases) {
         SCOPED_TRACE(m.note);
-        map.noteCount = 0;
+        map().noteCount = 0;
         putNote(2, 2, m.note);
         expectNote(2, 2, m.expected);
     }
@@ -87,7 +87,7 @@ TEST_F(Notes, BigNotesShowOnlyWhenSwitchedOn) {
     noteRefs[cell(2, 2)] = kBigNoteBase + 3;
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
-        view.bigNotesOn = on;
+        view().bigNotesOn = on;
         expectNote(2, 2, on ? std::function<void()>([] { centred("*BIG*", 4); }) : nothing);
     }
 }
@@ -119,7 +119,7 @@ TEST_F(Notes, OccupiedNeighboursLeaveLessRoom) {
     for (const Neighbour& n : cases) {
         SCOPED_TRACE(n.name);
         std::fill(noteRefs.begin(), noteRefs.end(), uint16_t{0});
-        map.noteCount = 0;
+        map().noteCount = 0;
         // Element 0 is no location: a stray value there must not count.
         noteRefs[0] = kBigNoteBase + 1;
         putNote(n.column, n.row, "#Town");
@@ -162,12 +162,12 @@ TEST_F(Notes, TooWideNotesShrinkOrTurnIntoABox) {
     for (const Fit& f : cases) {
         SCOPED_TRACE(f.name);
         std::fill(noteRefs.begin(), noteRefs.end(), uint16_t{0});
-        map.noteCount = 0;
+        map().noteCount = 0;
         putNote(2, 2, f.note);
         if (f.crowded) putNote(3, 2, "#x");
-        view.fullSizeNotes = f.fullSize;
-        view.monoMode = f.mono;
-        view.noteTextSize = f.textSize;
+        view().fullSizeNotes = f.fullSize;
+        view().monoMode = f.mono;
+        view().noteTextSize = f.textSize;
         expectNote(2, 2, f.expected, 1);
     }
 }
@@ -177,11 +177,11 @@ TEST_F(Notes, HangBelowASymbol) {
     foreground[cell(2, 2)] = 5;
     for (const char* note : {"#Town", "@Town"}) {
         SCOPED_TRACE(note);
-        map.noteCount = 0;
+        map().noteCount = 0;
         putNote(2, 2, note);
-        view.monoMode = note[0] == '@';
+        view().monoMode = note[0] == '@';
         expectNote(2, 2, [&] {
-            if (view.monoMode) cleared(33, 45, 67, 54);
+            if (view().monoMode) cleared(33, 45, 67, 54);
             writeText("Town", 4, 50, 46, CenterText, TopText);
             if (note[0] == '@') box(33, 45, 68, 55);
         }, 1);
@@ -192,8 +192,8 @@ TEST_F(Notes, HangBelowASymbol) {
 // library refuses such a viewport, which must not turn into clearing the
 // whole screen).
 TEST_F(Notes, ClearingOffTheScreenLeavesTheScreenAlone) {
-    view.monoMode = true;
-    view.originColumn = 100;  // location 5 lies far left of the screen
+    view().monoMode = true;
+    view().originColumn = 100;  // location 5 lies far left of the screen
     putNote(5, 2, "@Town");
     paint(1);
     drawNote(5, 2);
@@ -212,10 +212,9 @@ TEST(GridLabel, NumbersAndLetters) {
         {false, 7, 0, "7"},   {false, 1, -10001, "-1000"},              {false, 32767, 1, "-3276"},
     };
     for (const Label& l : cases) {
-        view.alphaLabels = l.alpha;
+        view().alphaLabels = l.alpha;
         EXPECT_EQ(gridLabel(l.n, l.offset), l.text) << l.n << " + " << l.offset;
     }
-    resetViewState();
 }
 
 using GridLabels = MapCanvas;
@@ -242,10 +241,10 @@ TEST_F(GridLabels, TopRowAndLeftColumnCarryTheLabels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        view.magnificationX = view.magnificationY = c.mag;
-        view.labelsOn = c.on;
-        view.alphaLabels = c.alpha;
-        map.labelOffsetX = 99;
+        view().magnificationX = view().magnificationY = c.mag;
+        view().labelsOn = c.on;
+        view().alphaLabels = c.alpha;
+        map().labelOffsetX = 99;
         clearScreen();
         drawGridLabels(c.column, c.row);
         const std::vector<uint8_t> drawn = frame();

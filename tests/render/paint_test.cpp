@@ -34,7 +34,7 @@ TEST_F(Painting, BlankLocationIsOutlinedOnlyWithTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fillScreen(kGround);
-        view.gridOn = c.gridOn;
+        view().gridOn = c.gridOn;
         paintLocation(1, 1);
         expectPixels(c.expected);
     }
@@ -62,7 +62,7 @@ TEST_F(Painting, TileFillsTakeTheirPatternAndColour) {
         graph::SetColor(c.entryColour);
         paintLocation(1, 1);
         const graph::FillPatternType& rows =
-            c.pattern >= kFirstUserFill ? FillPatternSet[c.pattern] : graph::FillPatternType{0xFF, 0xFF, 0xFF, 0xFF,
+            c.pattern >= kFirstUserFill ? FillPatternSet()[c.pattern] : graph::FillPatternType{0xFF, 0xFF, 0xFF, 0xFF,
                                                                                                0xFF, 0xFF, 0xFF, 0xFF};
         for (int y = 11; y < 30; ++y)
             for (int x = 21; x < 40; ++x) {
@@ -88,7 +88,7 @@ TEST_F(Painting, UnknownUserPatternIsReportedAndTheLastFillIsUsed) {
 
 TEST_F(Painting, DefaultTileIsDrawnLikeTheTileItself) {
     installBuiltInSymbols();
-    view.magnificationX = view.magnificationY = 4;
+    view().magnificationX = view().magnificationY = 4;
     defineTile(7, 9, 3, 4 /* Large Square */, 16);
     tile[cell(1, 1)] = 7;
     paintLocation(1, 1);
@@ -97,7 +97,7 @@ TEST_F(Painting, DefaultTileIsDrawnLikeTheTileItself) {
 
     clearScreen();
     tile[cell(1, 1)] = 0;
-    map.defaultTile = 7;
+    map().defaultTile = 7;
     paintLocation(1, 1);
     EXPECT_TRUE(frame() == withTile) << "a blank location with default tile 7 differs from tile 7";
 }
@@ -154,7 +154,7 @@ TEST_F(Painting, TileForegroundColourOverridesTheSymbolsOwnColours) {
     // (42 + p * 4 / 6, 32 + q * 4 / 6). The rectangle runs from (48, 38) to
     // (72, 62); the fill starts at (52, 50); the line runs down x = 60 from
     // y 42 to 58. The foreground layer symbol (scale 3) is a point at (47, 37).
-    view.magnificationX = view.magnificationY = 8;
+    view().magnificationX = view().magnificationY = 8;
     defineSymbol(5, {slot(RectangleSlot, 15, 9, 9, 45, 45), slot(FloodFillSlot, 14, 15, 27, 15),
                      slot(LineSlot, 7, 27, 15, 27, 39)});
     defineSymbol(6, {slot(LineSlot, 13, 0, 0, 0, 0)});
@@ -207,8 +207,8 @@ TEST_F(Painting, SymbolScaleAndAnchorFollowTheLayerAndGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearScreen();
-        map.gridKind = c.kind;
-        view.magnificationX = view.magnificationY = c.mag;
+        map().gridKind = c.kind;
+        view().magnificationX = view().magnificationY = c.mag;
         defineTile(1, 0, 0, 9);
         tile[cell(1, 1)] = c.layer == TileSymbol ? 1 : 0;
         foreground[cell(1, 1)] = c.layer == ForegroundLayer ? 9 : 0;
@@ -250,7 +250,7 @@ TEST_F(Painting, InvalidSymbolNumbersBeepAndAreReported) {
 }
 
 TEST_F(Painting, MonoModeClearsTheSquareUnderASymbol) {
-    view.monoMode = true;
+    view().monoMode = true;
     defineSymbol(9, {});
     struct Case {
         const char* name;
@@ -275,7 +275,7 @@ TEST_F(Painting, MonoModeClearsTheSquareUnderASymbol) {
 }
 
 TEST_F(Painting, MonoModeSquareOffTheScreenIsReportedNotClearedElsewhere) {
-    view.monoMode = true;
+    view().monoMode = true;
     defineSymbol(9, {});
     fillScreen(kGround);
     mapAreaViewport();

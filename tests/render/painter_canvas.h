@@ -23,28 +23,25 @@ class PainterCanvas : public MapCanvas {
 protected:
     void SetUp() override {
         MapCanvas::SetUp();
-        resetLibraries();
-        resetPaint();
-        resetMapMode();
-        map.tileKey = {};
-        map.mapName = "WORLD";
-        map.keyFileName = "DEFAULT";
+        clearLibraries();
+        map().tileKey = {};
+        map().mapName = "WORLD";
+        map().keyFileName = "DEFAULT";
         machine().setStdoutSink(&output);
     }
 
     void TearDown() override {
         machine().setStdoutSink(nullptr);
-        map.tileKey = {};
-        map.mapName.clear();
-        map.keyFileName = "DEFAULT";
-        resetLibraries();
-        resetPaint();
+        map().tileKey = {};
+        map().mapName.clear();
+        map().keyFileName = "DEFAULT";
+        clearLibraries();
         MapCanvas::TearDown();
     }
 
     static void defineTile(uint8_t n, uint8_t pattern, uint8_t fillColour, uint8_t symbol = 0,
                            uint8_t symbolColour = 16) {
-        TileDefinition& t = map.tileKey[n];
+        TileDefinition& t = map().tileKey[n];
         t.fillPattern = pattern;
         t.fillColour = fillColour;
         t.foregroundSymbol = symbol;
@@ -52,7 +49,7 @@ protected:
     }
 
     static void defineSymbol(int n, const std::vector<SymbolSlot>& slots) {
-        ForegroundSymbol& s = ForegroundSet.symbol(n);
+        ForegroundSymbol& s = ForegroundSet().symbol(n);
         s = ForegroundSymbol{};
         for (size_t i = 0; i < slots.size(); ++i) s.slots[i] = slots[i];
     }

@@ -44,14 +44,14 @@ class Redraw : public PainterCanvas {
 protected:
     void SetUp() override {
         PainterCanvas::SetUp();
-        resetPointerModule();
+        releasePointerImages();
         // Every location solid in colour 4; at magnification 2 the whole
         // 5 x 4 map is in view, 20 locations a pass.
         defineTile(1, graph::SolidFill, kFill);
         std::fill(tile.begin(), tile.end(), uint8_t{1});
     }
     void TearDown() override {
-        resetPointerModule();
+        releasePointerImages();
         PainterCanvas::TearDown();
     }
     static int16_t maxY() { return graph::GetMaxY(); }
@@ -118,9 +118,9 @@ TEST_F(Redraw, StatusTextNamesMapKeyAndMagnification) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        map.mapName = c.mapName;
-        map.keyFileName = c.keyFile;
-        view.magnificationX = view.magnificationY = c.mag;
+        map().mapName = c.mapName;
+        map().keyFileName = c.keyFile;
+        view().magnificationX = view().magnificationY = c.mag;
         EXPECT_EQ(statusText(), c.expected);
         clearScreen();
         showMessage("");
@@ -186,11 +186,11 @@ TEST_F(Redraw, PanelSampleAreaIsCleared) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraphDriver = c.driver;
-        view.buttonHeight = c.buttonHeight;
+        GraphDriver() = c.driver;
+        view().buttonHeight = c.buttonHeight;
         fillScreen(kGround);
         refreshPanelSample();
-        const int16_t left = static_cast<int16_t>(graph::GetMaxX() - view.panelWidth);
+        const int16_t left = static_cast<int16_t>(graph::GetMaxX() - view().panelWidth);
         EXPECT_EQ(count(0), size_t(graph::GetMaxX() - left + 1) * size_t(maxY() - c.top + 1));
         expectPixels({{left, c.top, 0}, {graph::GetMaxX(), maxY(), 0},
                       {static_cast<int16_t>(left - 1), maxY(), kGround},
@@ -209,7 +209,7 @@ struct Seen {
 TEST_F(Redraw, AWaitingKeyStopsTheRedrawBeforeTheNextLocation) {
     borders[cell(1, 1)] = borders[cell(1, 2)] = 2;
     for (int16_t row = 1; row <= 3; ++row) putNote(1, row, "#" + std::string(40, 'W'));
-    view.notesOn = true;
+    view().notesOn = true;
     struct Case {
         const char* name;
         int keyAtPoll;
@@ -227,8 +227,8 @@ TEST_F(Redraw, AWaitingKeyStopsTheRedrawBeforeTheNextLocation) {
         machine().clearKeys();
         machine().setBackend(std::make_unique<KeyAtPoll>(c.keyAtPoll));
         fillScreen(kGround);
-        view.firstVisibleColumn = view.lastVisibleColumn = view.firstVisibleRow = view.lastVisibleRow = 77;
-        view.redrawRequested = true;
+        view().firstVisibleColumn = view().lastVisibleColumn = view().firstVisibleRow = view().lastVisibleRow = 77;
+        view().redrawRequested = true;
         redrawMap();
 
         // Interiors at (30, 20), (30, 40), (30, 60) and (50, 20); the thick
@@ -245,9 +245,9 @@ TEST_F(Redraw, AWaitingKeyStopsTheRedrawBeforeTheNextLocation) {
         EXPECT_EQ(shows(22, 58, kWhite), c.seen.note13);
         EXPECT_EQ(shows(10, 0, kWhite), c.seen.arrow);
         EXPECT_EQ(shows(0, maxY() - 5, 0), c.seen.status) << "the message line";
-        EXPECT_EQ(view.lastVisibleColumn, c.seen.rangeRecorded ? 5 : 77);
-        EXPECT_EQ(view.lastVisibleRow, c.seen.rangeRecorded ? 4 : 77);
-        EXPECT_FALSE(view.redrawRequested);
+        EXPECT_EQ(view().lastVisibleColumn, c.seen.rangeRecorded ? 5 : 77);
+        EXPECT_EQ(view().lastVisibleRow, c.seen.rangeRecorded ? 4 : 77);
+        EXPECT_FALSE(view().redrawRequested);
         EXPECT_EQ(machine().keysBuffered(), c.keyAtPoll == 0 ? 0u : 1u) << "the key is left for the viewer";
         // However long a pass goes without drawing, the program is at work.
         const auto& host = static_cast<const KeyAtPoll&>(*machine().backend());
@@ -263,8 +263,8 @@ TEST_F(Redraw, CompletedRedrawLaysBordersOverFillsAndEndsWithTheStatus) {
     putNote(2, 2, "#" + std::string(40, 'W'));
     for (bool notesOn : {false, true}) {
         SCOPED_TRACE(notesOn ? "notes on" : "notes off");
-        view.notesOn = notesOn;
-        view.bigNotesOn = true;
+        view().notesOn = notesOn;
+        view().bigNotesOn = true;
         fillScreen(kGround);
         redrawMap();
         // (2, 1) was filled after (1, 1) drew its fill; the border lies on top.
@@ -274,8 +274,8 @@ TEST_F(Redraw, CompletedRedrawLaysBordersOverFillsAndEndsWithTheStatus) {
                       {120, mapAreaBottom(), 0}, {120, static_cast<int16_t>(mapAreaBottom() + 1), kGround}});
         expectMessageLine([] { messageText("Map : WORLD Key : DEFAULT  Mag : 2"); });
         EXPECT_EQ(graph::GetColor(), kWhite);
-        EXPECT_EQ(view.firstVisibleColumn, 1);
-        EXPECT_EQ(view.lastVisibleColumn, 5);
+        EXPECT_EQ(view().firstVisibleColumn, 1);
+        EXPECT_EQ(view().lastVisibleColumn, 5);
     }
 }
 
@@ -284,11 +284,11 @@ TEST_F(Redraw, CompletedRedrawLaysBordersOverFillsAndEndsWithTheStatus) {
 // canvas has the size asked for, and the program's view stays as it was.
 TEST_F(Redraw, OnACanvasWithAViewOfItsOwnAndNoStopTest) {
     machine().pushKey(biosKey(0x39, ' '));
-    const ViewState programView = view;
-    ViewState own = view;
+    const ViewState programView = view();
+    ViewState own = view();
     own.magnificationX = own.magnificationY = 3;
     own.originColumn = own.originRow = 1;
-    ASSERT_TRUE(redrawMap(map, own, Surface::canvas(300, 180), nullptr));
+    ASSERT_TRUE(redrawMap(map(), own, Surface::canvas(300, 180), nullptr));
     EXPECT_EQ(graph::GetMaxX(), 299);
     EXPECT_EQ(graph::GetMaxY(), 179);
     // The map area, 204 across and 159 down, holds 6 columns of 33 (the map has
@@ -296,19 +296,19 @@ TEST_F(Redraw, OnACanvasWithAViewOfItsOwnAndNoStopTest) {
     EXPECT_EQ(own.lastVisibleColumn, 5);
     EXPECT_EQ(own.lastVisibleRow, 4);
     EXPECT_EQ(int{at(20 + 4 * 30 + 15, 10 + 3 * 30 + 15)}, kFill) << "the last location";
-    EXPECT_TRUE(view == programView);
+    EXPECT_TRUE(view() == programView);
     EXPECT_EQ(machine().keysBuffered(), 1u);
 
     // A stop test that says stop at once: nothing of the map, no range.
     ViewState stopped = programView;
     fillScreen(kGround);
-    EXPECT_FALSE(redrawMap(map, stopped, Surface::screen(), [] { return true; }));
+    EXPECT_FALSE(redrawMap(map(), stopped, Surface::screen(), [] { return true; }));
     EXPECT_EQ(count(kFill), 0u);
     EXPECT_EQ(stopped.lastVisibleColumn, programView.lastVisibleColumn);
 }
 
 TEST_F(Redraw, WithoutAMapOnlySaysSo) {
-    map.mapName.clear();
+    map().mapName.clear();
     fillScreen(kGround);
     redrawMap();
     const std::vector<uint8_t> shown = frame();
@@ -324,12 +324,12 @@ TEST_F(Redraw, WithoutAMapOnlySaysSo) {
 
 TEST_F(Redraw, MessageUnderTheShownPointerIsNotUndoneWhenItMoves) {
     resetPointer();
-    pointer.programDrawn = true;
-    pointer.mousePresent = false;
-    pointer.x = 40;
-    pointer.y = static_cast<int16_t>(maxY() - 14);
+    pointer().programDrawn = true;
+    pointer().mousePresent = false;
+    pointer().x = 40;
+    pointer().y = static_cast<int16_t>(maxY() - 14);
     showPointer();
-    ASSERT_TRUE(pointer.drawn);
+    ASSERT_TRUE(pointer().drawn);
     showMessage("Over the pointer");
     hidePointer();
     const std::vector<uint8_t> shown = frame();

@@ -57,9 +57,7 @@ protected:
         dos::reset();
         drive_ = std::make_shared<dos::MemoryDrive>();
         dos::mountDrive('C', drive_);
-        resetGraphicsStartup();
-        resetViewState();
-        map = MapData{};
+        map() = MapData{};
     }
     void TearDown() override {
         crt::resetMenus();
@@ -69,9 +67,9 @@ protected:
 
     // Graphics opened and left as start-up leaves it: the library open, the screen in text mode.
     static void openGraphics(int16_t driver, int16_t mode) {
-        GraphDriver = driver;
-        GraphMode = mode;
-        graph::InitGraph(GraphDriver, GraphMode, "");
+        GraphDriver() = driver;
+        GraphMode() = mode;
+        graph::InitGraph(GraphDriver(), GraphMode(), "");
         ASSERT_EQ(graph::GraphResult(), graph::grOk);
         graph::RestoreCrtMode();
     }
@@ -112,19 +110,19 @@ TEST_F(ShellScreenTest, InfoScreenShowsTitleCapacitiesMapAndScreen) {
          "Current Locations 24464 | Note entries 1 | Link entries 255",
          "Graphics mode is EGAVGA |  Resolution 640 by 200"},
     };
-    programVersion = "3.0";
-    graphicsDriverName = "EGAVGA";
+    programVersion() = "3.0";
+    graphicsDriverName() = "EGAVGA";
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.name);
         graph::resetGraph();
         openGraphics(c.driver, c.mode);
-        map.maxLocations = 32767;
-        map.maxNoteEntries = 1030;
-        map.maxLinkEntries = 257;
-        map.width = c.width;
-        map.height = c.height;
-        map.noteCount = c.notes;
-        map.linkCount = c.links;
+        map().maxLocations = 32767;
+        map().maxNoteEntries = 1030;
+        map().maxLinkEntries = 257;
+        map().width = c.width;
+        map().height = c.height;
+        map().noteCount = c.notes;
+        map().linkCount = c.links;
         crt::fillRect(1, 1, crt::kScreenCols, crt::kScreenRows, '#', 0x4F);
 
         showInfoScreen();

@@ -24,13 +24,13 @@ namespace {
 // exactly what a line changed and that nothing else moved.
 std::map<std::string, std::string> settingsState() {
     std::map<std::string, std::string> s;
-    s["notes"] = std::to_string(notesPreference);
-    s["big"] = std::to_string(bigNotesPreference);
-    s["road"] = std::to_string(roadWidthPreference);
-    s["river"] = std::to_string(riverWidthPreference);
-    s["mono"] = std::to_string(monoPreference);
-    s["N"] = std::to_string(notesSetting);
-    s["L"] = std::to_string(linksSetting);
+    s["notes"] = std::to_string(notesPreference());
+    s["big"] = std::to_string(bigNotesPreference());
+    s["road"] = std::to_string(roadWidthPreference());
+    s["river"] = std::to_string(riverWidthPreference());
+    s["mono"] = std::to_string(monoPreference());
+    s["N"] = std::to_string(notesSetting());
+    s["L"] = std::to_string(linksSetting());
     return s;
 }
 
@@ -69,9 +69,7 @@ protected:
         drive_ = std::make_shared<dos::MemoryDrive>();
         dos::mountDrive('C', drive_);
         dos::setProgramName("C:\\PROG\\KORVIEW.EXE");
-        resetKeyboardModule();
-        resetMessageBoxes();
-        resetViewState();
+        readMessageBoxSwitches();
         resetSettings();
         boxesSeen().clear();
         setKeyHook([](uint8_t&) { boxesSeen().push_back(screenText()); });
@@ -177,7 +175,7 @@ TEST_F(SettingsTest, EachLineSetsOnlyWhatItNames) {
     };
     for (const LineCase& c : cases) {
         resetSettings();
-        notesPreference = bigNotesPreference = roadWidthPreference = riverWidthPreference = monoPreference = 0;
+        notesPreference() = bigNotesPreference() = roadWidthPreference() = riverWidthPreference() = monoPreference() = 0;
         const auto before = settingsState();
         EXPECT_EQ(applySettingLine(c.line), c.valid) << c.line;
         EXPECT_EQ(changes(before), c.changes) << c.line;
@@ -203,17 +201,17 @@ TEST_F(SettingsTest, BadLinesGiveOneBoxAfterTheWholeFile) {
     EXPECT_NE(boxesSeen()[0].find("Bad settings have been detected in your C:\\kormap.ini file."), std::string::npos)
         << boxesSeen()[0];
     // The box came after the last line; the good lines stay in force.
-    EXPECT_EQ(roadWidthPreference, 2);
-    EXPECT_EQ(linksSetting, 77);
-    EXPECT_EQ(notesSetting, 0);
-    EXPECT_EQ(notesPreference, 1);
+    EXPECT_EQ(roadWidthPreference(), 2);
+    EXPECT_EQ(linksSetting(), 77);
+    EXPECT_EQ(notesSetting(), 0);
+    EXPECT_EQ(notesPreference(), 1);
 }
 
 TEST_F(SettingsTest, GoodLinesAndCommentsGiveNoBox) {
     drive_->addFile("kormap.ini", "# print settings follow\r\nDESTINATION=LPT1\r\nSHOW-TITLE=TRUE\r\n#\r\nNOTES=300\r\n");
     EXPECT_EQ(readSettingsFile("C:\\kormap.ini"), 0);
     EXPECT_TRUE(boxesSeen().empty());
-    EXPECT_EQ(notesSetting, 300);
+    EXPECT_EQ(notesSetting(), 300);
 }
 
 struct DirectoryCase {
@@ -246,7 +244,7 @@ TEST_F(SettingsTest, FileIsFoundThroughKormapOrNextToTheProgram) {
         dos::setEnv("KORMAP", c.kormap);
         dos::setProgramName(c.program);
         readSettings();
-        EXPECT_EQ(notesSetting, c.notes) << c.name;
+        EXPECT_EQ(notesSetting(), c.notes) << c.name;
     }
     EXPECT_TRUE(boxesSeen().empty());
 }
@@ -255,36 +253,36 @@ TEST_F(SettingsTest, ParametersFollowTheFileAndBadOnesAreIgnored) {
     drive_->addFile("PROG/kormap.ini", "NOTES=300\nLINKS=30\nONSCREENNOTES=OFF\n");
     dos::setCommandLine({"/NOTES=400", "/SVGA", "nonsense", "ROADWIDTH=NARROW", "/L=60", "//LINKS=1", "/"});
     readSettings();
-    EXPECT_EQ(notesSetting, 400);
-    EXPECT_EQ(linksSetting, 60);
-    EXPECT_EQ(notesPreference, 2);
-    EXPECT_EQ(roadWidthPreference, 2);
+    EXPECT_EQ(notesSetting(), 400);
+    EXPECT_EQ(linksSetting(), 60);
+    EXPECT_EQ(notesPreference(), 2);
+    EXPECT_EQ(roadWidthPreference(), 2);
     EXPECT_TRUE(boxesSeen().empty());
 
     // Without any settings directory the typed parameters still count.
     dos::setProgramName("KORVIEW.EXE");
     readSettings();
-    EXPECT_EQ(notesSetting, 400);
-    EXPECT_EQ(notesPreference, 1);
+    EXPECT_EQ(notesSetting(), 400);
+    EXPECT_EQ(notesPreference(), 1);
 }
 
 TEST_F(SettingsTest, ReadingStartsFromTheDefaults) {
-    notesPreference = bigNotesPreference = roadWidthPreference = riverWidthPreference = 2;
-    monoPreference = 1;
-    notesSetting = linksSetting = 9;
-    view.notesOn = view.bigNotesOn = view.gridOn = view.redrawAll = view.alphaLabels = false;
-    view.labelsOn = true;
-    map.roadWidth = map.riverWidth = 1;
-    view.monoMode = true;
+    notesPreference() = bigNotesPreference() = roadWidthPreference() = riverWidthPreference() = 2;
+    monoPreference() = 1;
+    notesSetting() = linksSetting() = 9;
+    view().notesOn = view().bigNotesOn = view().gridOn = view().redrawAll = view().alphaLabels = false;
+    view().labelsOn = true;
+    map().roadWidth = map().riverWidth = 1;
+    view().monoMode = true;
     readSettings();
     EXPECT_EQ(changes({{"notes", "1"}, {"big", "1"}, {"road", "1"}, {"river", "1"}, {"mono", "0"}, {"N", "0"},
                        {"L", "0"}}),
               "");
-    EXPECT_TRUE(view.notesOn && view.bigNotesOn && view.gridOn && view.redrawAll && view.alphaLabels);
-    EXPECT_FALSE(view.labelsOn);
-    EXPECT_EQ(map.roadWidth, 3);
-    EXPECT_EQ(map.riverWidth, 3);
-    EXPECT_TRUE(view.monoMode);  // start-up chose it from the screen and "/m"
+    EXPECT_TRUE(view().notesOn && view().bigNotesOn && view().gridOn && view().redrawAll && view().alphaLabels);
+    EXPECT_FALSE(view().labelsOn);
+    EXPECT_EQ(map().roadWidth, 3);
+    EXPECT_EQ(map().riverWidth, 3);
+    EXPECT_TRUE(view().monoMode);  // start-up chose it from the screen and "/m"
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/fresh_program.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ protected:
         machine().setStdoutSink(&out_);
         crt::resetCrt();
         crt::resetMenus();
-        resetMapModule();
-        resetPointerModule();
+        giveBackMapBlocks();
+        releasePointerImages();
         g::resetGraph();
         g::setDetectedAdapter(g::Adapter::VGA);
         dos::heap().reset(1'100'000);
@@ -54,13 +55,12 @@ protected:
         drive_ = std::make_shared<dos::MemoryDrive>();
         dos::mountDrive('C', drive_);
         dos::setProgramName("C:\\KORVIEW.EXE");
-        resetStartup();
     }
     void TearDown() override {
         crt::resetMenus();
         crt::resetCrt();
-        resetMapModule();
-        resetPointerModule();
+        giveBackMapBlocks();
+        releasePointerImages();
         g::resetGraph();
         g::setDetectedAdapter(g::Adapter::VGA);
     }
@@ -157,9 +157,9 @@ TEST_F(StartupTest, CapacitiesComeFromFreeMemoryAndTheSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(startWith(c.params, c.memory), -1) << out_;
-        EXPECT_EQ(map.maxNoteEntries, c.notes);
-        EXPECT_EQ(map.maxLinkEntries, c.links);
-        EXPECT_EQ(map.maxLocations, c.locations);
+        EXPECT_EQ(map().maxNoteEntries, c.notes);
+        EXPECT_EQ(map().maxLinkEntries, c.links);
+        EXPECT_EQ(map().maxLocations, c.locations);
     }
     EXPECT_EQ(out_, "");
 }
@@ -187,14 +187,14 @@ TEST_F(StartupTest, LayoutFollowsTheDriverAndTheScreen) {
         SCOPED_TRACE(c.name);
         g::setDetectedAdapter(c.adapter);
         ASSERT_EQ(startWith(c.params), -1) << out_;
-        EXPECT_EQ(GraphDriver, c.driver);
-        EXPECT_EQ(view.panelWidth, c.panelWidth);
-        EXPECT_EQ(view.buttonHeight, c.buttonHeight);
-        EXPECT_EQ(BevelWidth, c.bevel);
-        EXPECT_EQ(TopColour, c.topColour);
-        EXPECT_EQ(view.gridColour, c.topColour);
-        EXPECT_EQ(view.monoMode, c.mono);
-        EXPECT_EQ(graphicsDriverName, c.driverName);
+        EXPECT_EQ(GraphDriver(), c.driver);
+        EXPECT_EQ(view().panelWidth, c.panelWidth);
+        EXPECT_EQ(view().buttonHeight, c.buttonHeight);
+        EXPECT_EQ(BevelWidth(), c.bevel);
+        EXPECT_EQ(TopColour(), c.topColour);
+        EXPECT_EQ(view().gridColour, c.topColour);
+        EXPECT_EQ(view().monoMode, c.mono);
+        EXPECT_EQ(graphicsDriverName(), c.driverName);
         EXPECT_FALSE(machine().video.graphics());  // back in text mode, the library still open
         EXPECT_GT(g::GetMaxX(), 0);
     }
@@ -213,19 +213,19 @@ TEST_F(StartupTest, SwitchesAndFirstValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params.empty() ? "none" : c.params[0]);
         ASSERT_EQ(startWith(c.params), -1) << out_;
-        EXPECT_EQ(view.noteTextSize, c.noteTextSize);
-        EXPECT_EQ(debugEnabled, c.debug);
+        EXPECT_EQ(view().noteTextSize, c.noteTextSize);
+        EXPECT_EQ(debugEnabled(), c.debug);
     }
-    EXPECT_EQ(programVersion, "3.0");
-    EXPECT_EQ(memoryReserve, 25000);
-    EXPECT_EQ(map.roadWidth, 1);  // the settings' wide default does not survive start-up
-    EXPECT_EQ(map.riverWidth, 1);
-    EXPECT_EQ(map.northDirection, 1);
-    EXPECT_TRUE(view.bigNotesOn);
-    EXPECT_FALSE(view.fullSizeNotes);
-    EXPECT_EQ(map.mapName, "");
-    EXPECT_EQ(map.fillLibraryName, "KORMAP");
-    EXPECT_EQ(map.foregroundLibraryName, "KORMAP");
+    EXPECT_EQ(programVersion(), "3.0");
+    EXPECT_EQ(memoryReserve(), 25000);
+    EXPECT_EQ(map().roadWidth, 1);  // the settings' wide default does not survive start-up
+    EXPECT_EQ(map().riverWidth, 1);
+    EXPECT_EQ(map().northDirection, 1);
+    EXPECT_TRUE(view().bigNotesOn);
+    EXPECT_FALSE(view().fullSizeNotes);
+    EXPECT_EQ(map().mapName, "");
+    EXPECT_EQ(map().fillLibraryName, "KORMAP");
+    EXPECT_EQ(map().foregroundLibraryName, "KORMAP");
 }
 
 TEST_F(StartupTest, FailuresStopWithPlainLines) {
@@ -376,9 +376,9 @@ TEST_F(StartupTest, MainProgramRunsTheMenuUntilExit) {
         // first 10 to 20); Alt-X chooses "Exit System", which asks.
         push({biosKey(116, 0), biosKey(45, 0), ch('Y')});
         EXPECT_EQ(statusOf(runMainProgram), 0);
-        EXPECT_EQ(pointer.keyStep, 20);
-        EXPECT_TRUE(pointer.programDrawn);
-        EXPECT_NE(map.tile, nullptr);
+        EXPECT_EQ(pointer().keyStep, 20);
+        EXPECT_TRUE(pointer().programDrawn);
+        EXPECT_NE(map().tile, nullptr);
         // Two bells before the menu with "/nm", then the question's own.
         EXPECT_EQ(out_, nm ? "\a\a\a" : "\a");
     }
@@ -399,12 +399,12 @@ TEST_F(StartupTest, AMapToOpenOrTheRequestSkipsTheSplash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetStartup();
+        kv::test::startFreshProgram();
         shell::setMapToOpen(c.map);
         if (c.request) shell::skipSplash();
         EXPECT_EQ(splashSkipped(), c.skipped);
         EXPECT_EQ(mapWaitingToOpen(), !c.map.empty());
-        resetStartup();
+        kv::test::startFreshProgram();
         EXPECT_FALSE(splashSkipped());
         EXPECT_FALSE(mapWaitingToOpen());
     }

@@ -23,34 +23,34 @@ struct MapLayers {
         noteRefs.assign(cells, 0);
         notes.assign(size_t{noteEntries} + 1, {});
         linkNames.assign(size_t{linkEntries} + 1, {});
-        map.width = width;
-        map.height = height;
-        map.tile = tile.data();
-        map.foreground = foreground.data();
-        map.modifier = modifier.data();
-        map.roads = roads.data();
-        map.rivers = rivers.data();
-        map.borders = borders.data();
-        map.linkRef = linkRefs.data();
-        map.noteRef = noteRefs.data();
-        map.notes = notes.data();
-        map.linkNames = linkNames.data();
-        map.noteCount = 0;
-        map.linkCount = 0;
-        map.maxNoteEntries = noteEntries;
-        map.maxLinkEntries = linkEntries;
+        map().width = width;
+        map().height = height;
+        map().tile = tile.data();
+        map().foreground = foreground.data();
+        map().modifier = modifier.data();
+        map().roads = roads.data();
+        map().rivers = rivers.data();
+        map().borders = borders.data();
+        map().linkRef = linkRefs.data();
+        map().noteRef = noteRefs.data();
+        map().notes = notes.data();
+        map().linkNames = linkNames.data();
+        map().noteCount = 0;
+        map().linkCount = 0;
+        map().maxNoteEntries = noteEntries;
+        map().maxLinkEntries = linkEntries;
     }
 
     // The map no longer points into this test's memory.
     static void takeBack() {
-        map.tile = map.foreground = map.modifier = map.roads = map.rivers = map.borders = nullptr;
-        map.linkRef = map.noteRef = nullptr;
-        map.notes = nullptr;
-        map.linkNames = nullptr;
-        map.width = map.height = 0;
-        map.noteCount = 0;
-        map.linkCount = 0;
-        map.maxNoteEntries = map.maxLinkEntries = 0;
+        map().tile = map().foreground = map().modifier = map().roads = map().rivers = map().borders = nullptr;
+        map().linkRef = map().noteRef = nullptr;
+        map().notes = nullptr;
+        map().linkNames = nullptr;
+        map().width = map().height = 0;
+        map().noteCount = 0;
+        map().linkCount = 0;
+        map().maxNoteEntries = map().maxLinkEntries = 0;
     }
 };
 

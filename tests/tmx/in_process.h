@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/hosted.h"
 #include "app/tool_support.h"
+#include "shell/program_object.h"
 
 namespace kv::testing {
+
+// The program object of the last load; it stays current until the next.
+inline std::unique_ptr<kv::shell::Program>& inProcessProgram() {
+    static std::unique_ptr<kv::shell::Program> program;
+    return program;
+}
 
 // `map` loaded from `folder` (drive C:), with host `options` before the
 // tool's own and the program's `parameters` after them.
@@ -31,7 +39,9 @@ inline void loadInProcess(const std::filesystem::path& folder, const std::string
     std::ostringstream out, err;
     ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
     std::string error, dosPath;
-    ASSERT_TRUE(kv::tools::startProgram(&error)) << error;
+    inProcessProgram().reset();
+    inProcessProgram() = kv::tools::startProgram(&error);
+    ASSERT_TRUE(inProcessProgram()) << error;
     ASSERT_TRUE(kv::tools::dosPathOfMap((folder / map).string(), &dosPath, &error)) << error;
     ASSERT_TRUE(kv::tools::loadMapQuietly(dosPath, &error)) << error;
 }

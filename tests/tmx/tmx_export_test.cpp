@@ -139,20 +139,20 @@ TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
 
         loadInProcess(kDemo, c.map, c.options);
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
-        const size_t n = size_t{kv::map.width} * kv::map.height + 1;
-        std::fill_n(kv::map.roads, n, 0);
-        std::fill_n(kv::map.rivers, n, 0);
-        std::fill_n(kv::map.borders, n, 0);
-        kv::view.notesOn = kv::view.labelsOn = false;
-        kv::map.northDirection = 0;
+        const size_t n = size_t{kv::map().width} * kv::map().height + 1;
+        std::fill_n(kv::map().roads, n, 0);
+        std::fill_n(kv::map().rivers, n, 0);
+        std::fill_n(kv::map().borders, n, 0);
+        kv::view().notesOn = kv::view().labelsOn = false;
+        kv::map().northDirection = 0;
         kv::IndexedImage whole;
         std::string error;
         ASSERT_TRUE(kv::tools::drawWholeMap(mag, &whole, &error)) << error;
         const kv::tmx::TmxGrid grid =
-            kv::tmx::tmxGrid(kv::effectiveGridKind(kv::map), mag * kv::columnScale(), mag);
+            kv::tmx::tmxGrid(kv::effectiveGridKind(kv::map()), mag * kv::columnScale(), mag);
         kv::Image grid0;
-        grid0.width = static_cast<int>(kv::tmx::tiledWidth(grid, kv::map.width, kv::map.height));
-        grid0.height = static_cast<int>(kv::tmx::tiledHeight(grid, kv::map.width, kv::map.height));
+        grid0.width = static_cast<int>(kv::tmx::tiledWidth(grid, kv::map().width, kv::map().height));
+        grid0.height = static_cast<int>(kv::tmx::tiledHeight(grid, kv::map().width, kv::map().height));
         for (int y = 0; y < grid0.height; ++y)
             for (int x = 0; x < grid0.width; ++x)
                 grid0.pixels.push_back(

@@ -204,17 +204,17 @@ protected:
     }
 
     TmxFiles write(int mag) {
-        kv::ViewState v = kv::view;
+        kv::ViewState v = kv::view();
         v.magnificationX = v.magnificationY = static_cast<int16_t>(mag);
         TmxFiles files;
         std::string error;
         const auto bigNote = [](uint16_t k) {
             kv::readBigNote(k);
             std::array<std::string, 6> lines;
-            for (size_t i = 0; i < lines.size(); ++i) lines[i] = kv::BigNoteBuffer[i + 1].str();
+            for (size_t i = 0; i < lines.size(); ++i) lines[i] = kv::BigNoteBuffer()[i + 1].str();
             return lines;
         };
-        EXPECT_TRUE(kv::tmx::exportTmx(kv::map, v, "NAME", bigNote, &files, &error)) << error;
+        EXPECT_TRUE(kv::tmx::exportTmx(kv::map(), v, "NAME", bigNote, &files, &error)) << error;
         return files;
     }
 
@@ -290,7 +290,7 @@ TEST_F(TmxWriter, AnEmptyMapStaysEmpty) {
     EXPECT_EQ(f.tmx().find("<object "), std::string::npos);
     EXPECT_EQ(attributeOf(f.tmx(), "map", "nextobjectid"), "1");
     // Without it, nothing at all.
-    kv::view.gridOn = false;
+    kv::view().gridOn = false;
     f = write(2);
     EXPECT_EQ(layerData(f.tmx(), "Default"), std::vector<int>(6, 0));
     EXPECT_EQ(attributeOf(f.tsx, "tileset", "tilecount"), "0");
@@ -424,8 +424,8 @@ TEST_F(TmxWriter, AMapAtTheCapacityLimits) {
                               "\narea 1 1 151 217 tile=1 fg=2 mod=4 road=0x3F river=0x21 border=0x3F note=\"#N\" "
                               "linkref=226\n";
     const TmxFiles f = written(description, "BIG", 1, {"--memory", "4000000"}, {"/NOTES=1000", "/LINKS=255"});
-    ASSERT_EQ(kv::map.width * kv::map.height, 32767);
-    ASSERT_EQ(kv::map.linkCount, 255);
+    ASSERT_EQ(kv::map().width * kv::map().height, 32767);
+    ASSERT_EQ(kv::map().linkCount, 255);
     EXPECT_EQ(layerData(f.tmx(), "Terrain").size(), 32767u);
     // Roads, rivers, one border line all round, a note and a link on every location.
     EXPECT_EQ(attributeOf(f.tmx(), "map", "nextobjectid"), std::to_string(5 * 32767 + 1));

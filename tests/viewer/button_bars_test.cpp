@@ -80,7 +80,7 @@ TEST_F(ButtonBarsTest, ViewerBarReplacesThePanel) {
         showPointer();
         DefineButton(22, 10, 10, 60, 30, "B 99");
         DefineButton(17, 10, 40, 60, 60, "B 99");
-        modeLetterShown = 99;
+        modeLetterShown() = 99;
         const std::vector<uint8_t> mapBefore = block(100, 100, 140, 140);
 
         buildViewerBar();
@@ -94,8 +94,8 @@ TEST_F(ButtonBarsTest, ViewerBarReplacesThePanel) {
         }
         EXPECT_EQ(defined, (std::set<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})) << kind->name;
         EXPECT_EQ(disabled, (std::set<int16_t>{4, 5, 6, 7, 13, 14, 15})) << kind->name;
-        EXPECT_EQ(modeLetterShown, 0) << kind->name;
-        const int16_t below = static_cast<int16_t>(13 * view.buttonHeight + 2);
+        EXPECT_EQ(modeLetterShown(), 0) << kind->name;
+        const int16_t below = static_cast<int16_t>(13 * view().buttonHeight + 2);
         EXPECT_EQ(at(maxX - 10, below), 0) << kind->name << ": the panel below the bar is blank";
         EXPECT_EQ(block(100, 100, 140, 140), mapBefore) << kind->name;
     }
@@ -131,14 +131,14 @@ TEST_F(ButtonBarsTest, TextPanelRowsComeFromTheLabelTable) {
     for (const Placed& p : rows) {
         open(*p.screen);
         buildViewerBar();
-        panelLabels[1].set("Notes_off");
-        panelLabels[11].set("Exit");
-        panelSampleRefreshRequested = false;
+        panelLabels()[1].set("Notes_off");
+        panelLabels()[11].set("Exit");
+        panelSampleRefreshRequested() = false;
         buildTextPanel(11);
         expectPlaced(p);
         for (int16_t i = 12; i <= 16; ++i) EXPECT_FALSE(ButtonRecord(i)->defined) << p.screen->name << " " << i;
-        EXPECT_TRUE(panelSampleRefreshRequested);
-        EXPECT_EQ(firstFreePanelY, 11 * view.buttonHeight + 1);
+        EXPECT_TRUE(panelSampleRefreshRequested());
+        EXPECT_EQ(firstFreePanelY(), 11 * view().buttonHeight + 1);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ButtonBarsTest, RebuildingUnderThePointerLeavesNoTrace) {
             hidePointer();
             paintBusyScreen();
             showPointer();
-            panelLabels[4].set("Grid_Labels_On");
+            panelLabels()[4].set("Grid_Labels_On");
             pointTo(x, y);
             if (textPanel)
                 buildTextPanel(11);

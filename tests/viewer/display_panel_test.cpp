@@ -50,18 +50,18 @@ TEST_F(DisplayPanelTest, ClickFlipsOneSwitchAndRelabels) {
                                     &ViewState::bigNotesOn};
     for (const Row& r : rows) {
         open(kVga);
-        view.*r.field = r.before;
-        const ViewState start = view;
+        view().*r.field = r.before;
+        const ViewState start = view();
         script(click(r.button, r.mouseButton));
         untilScriptEnds(displayOptionsPanel);
 
         const std::string name = std::to_string(r.button) + " " + r.mouseButton;
-        EXPECT_EQ(view.*r.field, r.after) << name;
+        EXPECT_EQ(view().*r.field, r.after) << name;
         EXPECT_EQ(labelOf(r.button), r.label) << name;
-        EXPECT_EQ(map.changed, r.changed) << name;
+        EXPECT_EQ(map().changed, r.changed) << name;
         for (auto field : all)
             if (field != r.field) {
-                EXPECT_EQ(view.*field, start.*field) << name;
+                EXPECT_EQ(view().*field, start.*field) << name;
             }
         for (int16_t i = 8; i <= 10; ++i) EXPECT_FALSE(ButtonRecord(i)->enabled) << name << ": button " << i;
     }
@@ -85,15 +85,15 @@ TEST_F(DisplayPanelTest, ClosingKeepsTheSwitchesAndRedraws) {
     };
     for (const Row& r : rows) {
         open(kVga);
-        view.notesOn = true;
-        modeLetterShown = 99;
+        view().notesOn = true;
+        modeLetterShown() = 99;
         script(r.script);
         untilDone(displayOptionsPanel);
-        EXPECT_EQ(view.notesOn, r.notesOn) << r.name;
-        EXPECT_EQ(map.changed, r.changed) << r.name;
-        EXPECT_TRUE(view.redrawRequested) << r.name;
+        EXPECT_EQ(view().notesOn, r.notesOn) << r.name;
+        EXPECT_EQ(map().changed, r.changed) << r.name;
+        EXPECT_TRUE(view().redrawRequested) << r.name;
         EXPECT_EQ(labelOf(12), "Display") << r.name << ": the viewer bar is back";
-        EXPECT_EQ(modeLetterShown, 0) << r.name;
+        EXPECT_EQ(modeLetterShown(), 0) << r.name;
         EXPECT_EQ(machine().keysBuffered(), 0u) << r.name;
     }
 }
@@ -107,10 +107,10 @@ TEST_F(DisplayPanelTest, HeldSwitchRepeatsAtAutoRepeatPace) {
     };
     for (const Row& r : std::vector<Row>{{300, false}, {550, true}, {650, false}, {760, true}}) {
         open(kVga);
-        view.notesOn = true;
+        view().notesOn = true;
         script("mouse " + spot(1) + "\ndown left\nwait " + std::to_string(r.heldMs) + "\nup left\n" + click(11));
         untilDone(displayOptionsPanel);
-        EXPECT_EQ(view.notesOn, r.notesOn) << "held " << r.heldMs << " ms";
+        EXPECT_EQ(view().notesOn, r.notesOn) << "held " << r.heldMs << " ms";
     }
 }
 
@@ -134,17 +134,17 @@ TEST_F(DisplayPanelTest, HelpLineOnThePanel) {
 TEST_F(DisplayPanelTest, WorksWithoutAMouse) {
     machine().mouse.installed = false;
     resetPointer();
-    pointer.programDrawn = true;
-    pointer.keyStep = 10;
+    pointer().programDrawn = true;
+    pointer().keyStep = 10;
     setKeyHook(mainKeyHook);
-    const int16_t startX = pointer.x, startY = pointer.y;
+    const int16_t startX = pointer().x, startY = pointer().y;
     std::string steer = "key";
     for (int x = startX; x < kPanelX; x += 10) steer += " Right";
     for (int y = startY; y > 20; y -= 10) steer += " Up";
-    view.notesOn = true;
+    view().notesOn = true;
     script(steer + "\nshift left down\nshift left up\nkey Esc\n");
     untilDone(displayOptionsPanel);
-    EXPECT_FALSE(view.notesOn);
+    EXPECT_FALSE(view().notesOn);
 }
 
 }  // namespace

@@ -10,10 +10,9 @@ class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installMachine(makeBareMachine());
-        resetKeyboardModule();
-        pointer = PointerState{};
+        pointer() = PointerState{};
     }
-    void TearDown() override { resetKeyboardModule(); }
+    void TearDown() override {}
 };
 
 TEST_F(KeyboardTest, TranslatesBiosKeysToProgramCodes) {
@@ -55,9 +54,9 @@ TEST_F(KeyboardTest, HookSeesAndMayChangeEveryKey) {
 }
 
 TEST_F(KeyboardTest, MainHookSteersThePointerAndLimitsKeyStep) {
-    pointer.keyStep = 10;
-    pointer.x = 100;
-    pointer.y = 100;
+    pointer().keyStep = 10;
+    pointer().x = 100;
+    pointer().y = 100;
     setKeyHook(mainKeyHook);
     struct Step {
         uint8_t scan;
@@ -72,9 +71,9 @@ TEST_F(KeyboardTest, MainHookSteersThePointerAndLimitsKeyStep) {
         machine().pushKey(biosKey(s.scan, 0));
         const uint8_t code = readKey();
         EXPECT_EQ(code, s.scan + 128) << "the hook passes the code on unchanged";
-        EXPECT_EQ(pointer.x, s.x);
-        EXPECT_EQ(pointer.y, s.y);
-        EXPECT_EQ(pointer.keyStep, s.step);
+        EXPECT_EQ(pointer().x, s.x);
+        EXPECT_EQ(pointer().y, s.y);
+        EXPECT_EQ(pointer().keyStep, s.step);
     }
 }
 

@@ -89,35 +89,28 @@ protected:
         dos::setProgramName("C:\\KORVIEW.EXE");
 
         g::resetGraph();
-        resetGraphicsStartup();
         g::setDetectedAdapter(adapter);
         g::InitGraph(driver, mode, "");
         ASSERT_EQ(g::GraphResult(), g::grOk);
-        GraphDriver = driver;
-        GraphMode = mode;
+        GraphDriver() = driver;
+        GraphMode() = mode;
         maxX = g::GetMaxX();
         maxY = g::GetMaxY();
 
-        resetViewState();
-        resetButtons();
-        TopColour = static_cast<uint8_t>(g::GetMaxColor());
-        BevelWidth = maxY > 350 ? 6 : 3;
-        resetKeyboardModule();
-        resetPointerModule();
+        TopColour() = static_cast<uint8_t>(g::GetMaxColor());
+        BevelWidth() = maxY > 350 ? 6 : 3;
+        releasePointerImages();
         mouse::resetMouseModule();
         resetPointer();
         setPointerLimits(0, 0, maxX, maxY);
         mouseAt(maxX / 2, maxY / 2, 0);
-        resetMessageBoxes();
+        readMessageBoxSwitches();
         resetSettings();
-        resetBigNotes();
-        resetKeyFile();
-        resetLibraries();
-        resetMapLoader();
-        resetMapModule();
-        map.maxLocations = 400;
-        map.maxNoteEntries = 20;
-        map.maxLinkEntries = 10;
+        clearLibraries();
+        giveBackMapBlocks();
+        map().maxLocations = 400;
+        map().maxNoteEntries = 20;
+        map().maxLinkEntries = 10;
         ASSERT_TRUE(resetMap());
         boxes().clear();
         setIdleHook(answerBox);
@@ -131,20 +124,17 @@ protected:
     void TearDown() override {
         setIdleHook(nullptr);
         setKeyHook(nullptr);
-        resetMapModule();
-        resetButtons();
-        resetPointerModule();
+        giveBackMapBlocks();
+        releasePointerImages();
         g::resetGraph();
-        resetGraphicsStartup();
-        resetViewState();
     }
 
     // Loads the map the jumps start from, as the menu would.
     void start(const std::string& fileName = "WORLD.kom") {
         loadMap(fileName);
-        ASSERT_FALSE(loadFailed);
+        ASSERT_FALSE(loadFailed());
         ASSERT_TRUE(boxes().empty());
-        view.redrawRequested = false;
+        view().redrawRequested = false;
         out.clear();
     }
 
@@ -156,7 +146,7 @@ protected:
 
     std::vector<uint8_t> messageLine() const {
         std::vector<uint8_t> px;
-        const int right = maxX - view.panelWidth - 25;
+        const int right = maxX - view().panelWidth - 25;
         for (int y = maxY - 10; y < maxY; ++y)
             for (int x = 0; x <= right; ++x) px.push_back(at(x, y));
         return px;
@@ -180,7 +170,7 @@ protected:
 private:
     // A loader's box waiting for a key: note its first line and answer it.
     static void answerBox() {
-        if (BoxShownFlag) boxes().push_back(crt::textAt(crt::textWindow().x1, 11, 60));
+        if (BoxShownFlag()) boxes().push_back(crt::textAt(crt::textWindow().x1, 11, 60));
         machine().pushKey(kEnter);
     }
 };
@@ -208,8 +198,8 @@ TEST_F(Links, EdgeOfferFollowsAnAcceptedLinkOnly) {
         start();
         machine().pushKey(c.answer);
         offerEdgeLink(c.direction);
-        EXPECT_EQ(map.mapName, c.loaded);
-        EXPECT_EQ(view.redrawRequested, std::string(c.loaded) != "WORLD");
+        EXPECT_EQ(map().mapName, c.loaded);
+        EXPECT_EQ(view().redrawRequested, std::string(c.loaded) != "WORLD");
         expectMessage(c.message);
         EXPECT_EQ(bells(), c.bells);
         EXPECT_EQ(machine().keysBuffered(), 0u);
@@ -223,8 +213,8 @@ TEST_F(Links, EdgeOfSpacesOffersNothing) {
     start();
     machine().pushKey(kEnter);
     offerEdgeLink(link_direction::Down);
-    EXPECT_EQ(map.mapName, "WORLD");
-    EXPECT_FALSE(view.redrawRequested);
+    EXPECT_EQ(map().mapName, "WORLD");
+    EXPECT_FALSE(view().redrawRequested);
     expectMessage("No link available. Use Link button to set linking");
     EXPECT_EQ(bells(), 0);
     EXPECT_EQ(machine().keysBuffered(), 1u) << "no dialog should have read the key";
@@ -297,7 +287,7 @@ TEST_F(Links, DialogLookDependsOnTheScreenHeight) {
         open(s.adapter, s.driver, s.mode);
         DefineButton(1, static_cast<int16_t>(maxX - 95), 0, maxX, 20, "B 99");
         DrawButton(1);
-        ASSERT_EQ(at(maxX - 95, 0), TopColour);
+        ASSERT_EQ(at(maxX - 95, 0), TopColour());
 
         frames().clear();
         setKeyHook(keepFrame);
@@ -309,19 +299,19 @@ TEST_F(Links, DialogLookDependsOnTheScreenHeight) {
         const auto shown = [&](int x, int y) { return during[static_cast<size_t>(y) * machine().video.width + x]; };
 
         EXPECT_EQ(shown(maxX - 95, 0), 0) << "the panel's button should be hidden";
-        const uint8_t label = s.raised ? 0 : TopColour, face = s.raised ? TopColour : 0;
+        const uint8_t label = s.raised ? 0 : TopColour(), face = s.raised ? TopColour() : 0;
         for (const int x1 : {50, 300}) {
             const int x2 = x1 == 50 ? 250 : 450;
-            EXPECT_EQ(shown(x1, maxY - 25), s.raised ? 0 : TopColour) << "outline at x " << x1;
+            EXPECT_EQ(shown(x1, maxY - 25), s.raised ? 0 : TopColour()) << "outline at x " << x1;
             EXPECT_EQ(shown(x2 - 8, maxY - 13), face) << "face at x " << x2 - 8;
             // The label starts 10 pixels in.
             int labelPixels = 0;
-            for (int y = maxY - 25 + BevelWidth + 1; y < maxY - 1 - BevelWidth; ++y)
+            for (int y = maxY - 25 + BevelWidth() + 1; y < maxY - 1 - BevelWidth(); ++y)
                 for (int x = x1 + 10; x < x1 + 60; ++x) labelPixels += shown(x, y) == label;
             EXPECT_GT(labelPixels, 10) << "label at x " << x1;
         }
 
-        EXPECT_EQ(at(maxX - 95, 0), TopColour) << "the panel's button should be back";
+        EXPECT_EQ(at(maxX - 95, 0), TopColour()) << "the panel's button should be back";
         EXPECT_EQ(at(50, maxY - 25), 0) << "the dialog should be gone";
         EXPECT_EQ(at(300, maxY - 25), 0);
     }
@@ -346,9 +336,9 @@ TEST_F(Links, DirectionJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        map.edgeLinks[Out].set(c.outLink);
+        map().edgeLinks[Out].set(c.outLink);
         jumpByDirection(link_direction::Out);
-        EXPECT_EQ(map.mapName, c.loaded);
+        EXPECT_EQ(map().mapName, c.loaded);
         expectMessage(c.message);
         EXPECT_EQ(bells(), c.bells);
         EXPECT_TRUE(boxes().empty());
@@ -384,9 +374,9 @@ TEST_F(Links, LocationJumpsLookBesideTheMap) {
             jumpByDirection(link_direction::Up);
         else
             jumpByLocation(locationIndex(c.column, c.row));
-        EXPECT_EQ(map.mapName, c.loaded);
+        EXPECT_EQ(map().mapName, c.loaded);
         const std::string before = std::string(c.start).substr(0, std::string(c.start).find('.'));
-        EXPECT_EQ(view.redrawRequested, c.loaded != before);
+        EXPECT_EQ(view().redrawRequested, c.loaded != before);
         expectMessage(c.message);
         EXPECT_EQ(bells(), c.bells);
     }
@@ -397,7 +387,7 @@ TEST_F(Links, LocationOutsideTheMapHasNoLink) {
     for (const int32_t index : {0, -1, 13, 400, 401, 100000}) {
         out.clear();
         jumpByLocation(index);
-        EXPECT_EQ(map.mapName, "WORLD");
+        EXPECT_EQ(map().mapName, "WORLD");
         expectMessage("No link information for that location");
         EXPECT_EQ(bells(), 1) << index;
     }
@@ -409,14 +399,14 @@ TEST_F(Links, RefusedTargetReloadsTheOriginal) {
     for (const auto& [column, row] : {std::pair{4, 2}, std::pair{2, 3}}) {
         SCOPED_TRACE(column);
         start();
-        view.originColumn = 3;
+        view().originColumn = 3;
         jumpByLocation(locationIndex(column, row));
-        EXPECT_EQ(map.mapName, "WORLD");
-        EXPECT_EQ(map.width, 4);
-        EXPECT_EQ(map.height, 3);
-        EXPECT_EQ(view.originColumn, 1) << "the original is loaded afresh";
-        EXPECT_TRUE(view.redrawRequested);
-        EXPECT_TRUE(reportOversize);
+        EXPECT_EQ(map().mapName, "WORLD");
+        EXPECT_EQ(map().width, 4);
+        EXPECT_EQ(map().height, 3);
+        EXPECT_EQ(view().originColumn, 1) << "the original is loaded afresh";
+        EXPECT_TRUE(view().redrawRequested);
+        EXPECT_TRUE(reportOversize());
         expectMessage("Error loading jump file. Reloading original");
         EXPECT_EQ(bells(), 1);
         boxes().clear();
@@ -430,21 +420,21 @@ TEST_F(Links, OriginalGoneToo) {
     start();
     drive->addFile("WORLD.kom", mapset::buildMapSet("map WORLD 30 30").files.at(0).bytes);
     jumpByLocation(locationIndex(4, 2));
-    EXPECT_EQ(map.mapName, "");
-    EXPECT_TRUE(reportOversize);
+    EXPECT_EQ(map().mapName, "");
+    EXPECT_TRUE(reportOversize());
     EXPECT_TRUE(boxes().empty());
 
     // Element 5 still holds the link of (1, 2) of the map that was shown.
     out.clear();
     jumpByLocation(5);
     expectMessage("No link information for that location");
-    EXPECT_EQ(map.mapName, "");
+    EXPECT_EQ(map().mapName, "");
 
     // With no map to go back to, a refused target leaves none.
-    map.edgeLinks[Out].set("HUGE");
+    map().edgeLinks[Out].set("HUGE");
     jumpByDirection(link_direction::Out);
     expectMessage("Error loading jump file. Reloading original");
-    EXPECT_EQ(map.mapName, "");
+    EXPECT_EQ(map().mapName, "");
     EXPECT_TRUE(boxes().empty());
 
     loadMap("HUGE.kom");
@@ -461,50 +451,50 @@ TEST_F(Links, JumpBackRetracesTheLatestJumps) {
         drive->addFile(f.name, f.bytes);
     start("PING.kom");
     jumpBack();
-    EXPECT_EQ(map.mapName, "PING");
-    EXPECT_FALSE(view.redrawRequested);
+    EXPECT_EQ(map().mapName, "PING");
+    EXPECT_FALSE(view().redrawRequested);
 
     constexpr int kJumps = 40;
     for (int i = 1; i <= kJumps; ++i) {
-        view.originColumn = static_cast<uint16_t>(i);
-        view.magnificationX = static_cast<int16_t>(i % 10 + 1);
+        view().originColumn = static_cast<uint16_t>(i);
+        view().magnificationX = static_cast<int16_t>(i % 10 + 1);
         jumpByDirection(link_direction::Out);
-        ASSERT_EQ(map.mapName, i % 2 ? "PONG" : "PING");
+        ASSERT_EQ(map().mapName, i % 2 ? "PONG" : "PING");
     }
     for (int i = kJumps; i > kJumps - static_cast<int>(kJumpHistoryLength); --i) {
         SCOPED_TRACE(i);
-        view.redrawRequested = false;
+        view().redrawRequested = false;
         jumpBack();
-        EXPECT_EQ(map.mapName, i % 2 ? "PING" : "PONG");
-        EXPECT_EQ(view.originColumn, i);
-        EXPECT_EQ(view.magnificationX, i % 10 + 1);
-        EXPECT_TRUE(view.redrawRequested);
+        EXPECT_EQ(map().mapName, i % 2 ? "PING" : "PONG");
+        EXPECT_EQ(view().originColumn, i);
+        EXPECT_EQ(view().magnificationX, i % 10 + 1);
+        EXPECT_TRUE(view().redrawRequested);
     }
-    const uint16_t origin = view.originColumn;
+    const uint16_t origin = view().originColumn;
     jumpBack();
-    EXPECT_EQ(view.originColumn, origin) << "the older jumps are forgotten";
+    EXPECT_EQ(view().originColumn, origin) << "the older jumps are forgotten";
 
     // A map loaded otherwise ends the way back.
     jumpByDirection(link_direction::Out);
     start("PING.kom");
     jumpBack();
-    EXPECT_EQ(map.mapName, "PING");
-    EXPECT_FALSE(view.redrawRequested);
+    EXPECT_EQ(map().mapName, "PING");
+    EXPECT_FALSE(view().redrawRequested);
 
     // The map left is refused now: the map shown is loaded again.
     jumpByDirection(link_direction::Out);
-    ASSERT_EQ(map.mapName, "PONG");
+    ASSERT_EQ(map().mapName, "PONG");
     const std::string ping = drive->content("PING.kom").value();
     drive->addFile("PING.kom", mapset::buildMapSet("map PING 30 30").files.at(0).bytes);
     out.clear();
     jumpBack();
-    EXPECT_EQ(map.mapName, "PONG");
+    EXPECT_EQ(map().mapName, "PONG");
     expectMessage("Error loading previous map. Reloading current");
     EXPECT_EQ(bells(), 1);
-    EXPECT_TRUE(reportOversize);
+    EXPECT_TRUE(reportOversize());
     drive->addFile("PING.kom", ping);
     jumpBack();
-    EXPECT_EQ(map.mapName, "PING");
+    EXPECT_EQ(map().mapName, "PING");
 }
 
 }  // namespace

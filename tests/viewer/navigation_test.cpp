@@ -99,16 +99,11 @@ protected:
         int16_t driver = g::VGA, mode = g::VGAHi;
         g::InitGraph(driver, mode, "");
         ASSERT_EQ(g::GraphResult(), g::grOk);
-        GraphDriver = driver;
-        resetViewState();
-        resetButtons();
-        resetReadout();
-        resetNavigation();
-        resetPointerModule();
-        resetKeyboardModule();
+        GraphDriver() = driver;
+        releasePointerImages();
         mouse::resetMouseModule();
         startPointer();
-        pointer.keyStep = 10;
+        pointer().keyStep = 10;
         setKeyHook(mainKeyHook);
         useMap(100, 100);
     }
@@ -116,7 +111,7 @@ protected:
     // As the viewer starts it: reset, program-drawn, shown.
     static void startPointer() {
         resetPointer();
-        pointer.programDrawn = true;
+        pointer().programDrawn = true;
         setPointerLimits(0, 0, g::GetMaxX(), g::GetMaxY());
         showPointer();
     }
@@ -129,19 +124,16 @@ protected:
     void TearDown() override {
         testing::MapLayers::takeBack();
         clearMap();
-        resetPointerModule();
-        resetKeyboardModule();
+        releasePointerImages();
         g::resetGraph();
-        resetGraphicsStartup();
-        resetViewState();
     }
 
     // An empty map of this size at magnification 1, origin (1, 1), drawn.
     void useMap(uint16_t width, uint16_t height) {
         layers.lend(width, height, 1, 1);
-        map.mapName = "TEST";
-        view.magnificationX = view.magnificationY = 1;
-        view.originColumn = view.originRow = 1;
+        map().mapName = "TEST";
+        view().magnificationX = view().magnificationY = 1;
+        view().originColumn = view().originRow = 1;
         redrawMap();
     }
 
@@ -160,8 +152,8 @@ protected:
     // The pointer on the centre of a drawn location.
     static void pointAt(int16_t column, int16_t row) {
         const LocationShape shape = locationShape(column, row);
-        pointer.x = shape.centre.x;
-        pointer.y = shape.centre.y;
+        pointer().x = shape.centre.x;
+        pointer().y = shape.centre.y;
     }
 
     static uint8_t at(int x, int y) { return machine().video.frame[static_cast<size_t>(y) * machine().video.width + x]; }
@@ -184,7 +176,7 @@ TEST_F(Navigation, ScrollStepsAreHalfTheMapArea) {
     for (const Row r : {Row{g::VGAHi, 1, 28, 26}, Row{g::VGAHi, 2, 14, 13}, Row{g::VGAHi, 10, 2, 2},
                         Row{g::VGALo, 10, 1, 2}, Row{g::VGAMed, 3, 6, 8}}) {
         g::SetGraphMode(r.mode);
-        view.magnificationX = view.magnificationY = r.magnification;
+        view().magnificationX = view().magnificationY = r.magnification;
         EXPECT_EQ(verticalScrollStep(), r.vertical) << "mode " << r.mode << " magnification " << r.magnification;
         EXPECT_EQ(horizontalScrollStep(), r.horizontal) << "mode " << r.mode << " magnification " << r.magnification;
     }
@@ -194,7 +186,7 @@ TEST_F(Navigation, ScrollStepsAreHalfTheMapArea) {
 // edge link names a map, and the dialog that offers it is refused with "N":
 // a key left in the buffer means no link was offered.
 TEST_F(Navigation, ScrollMovesHalfAScreenAndOffersTheLinkAtTheEdge) {
-    for (auto& link : map.edgeLinks) link.set("NEXT");
+    for (auto& link : map().edgeLinks) link.set("NEXT");
     struct Row {
         const char* name;
         void (*scroll)();
@@ -215,15 +207,15 @@ TEST_F(Navigation, ScrollMovesHalfAScreenAndOffersTheLinkAtTheEdge) {
         {"right showing the last column", scrollRight, 52, 1, 52, 1, true},
     };
     for (const Row& r : rows) {
-        view.originColumn = r.column;
-        view.originRow = r.row;
+        view().originColumn = r.column;
+        view().originRow = r.row;
         machine().clearKeys();  // a waiting key would cut the redraw short
         redrawMap();
         user->play({});
         machine().pushKey(kNo);
         r.scroll();
-        EXPECT_EQ(view.originColumn, r.wantColumn) << r.name;
-        EXPECT_EQ(view.originRow, r.wantRow) << r.name;
+        EXPECT_EQ(view().originColumn, r.wantColumn) << r.name;
+        EXPECT_EQ(view().originRow, r.wantRow) << r.name;
         EXPECT_EQ(machine().keysBuffered() == 0, r.offered) << r.name;
     }
 }
@@ -234,11 +226,11 @@ TEST_F(Navigation, EdgesAreTestedAgainstTheShownRangeAsSigned) {
         int16_t lastShown;
         bool atEdge;
     };
-    map.width = map.height = 10;
+    map().width = map().height = 10;
     for (const Row r : {Row{ScrollDirection::Down, 10, true}, Row{ScrollDirection::Down, 9, false},
                         Row{ScrollDirection::Down, -3, false}, Row{ScrollDirection::Right, 12, true},
                         Row{ScrollDirection::Right, -3, false}}) {
-        view.lastVisibleRow = view.lastVisibleColumn = r.lastShown;
+        view().lastVisibleRow = view().lastVisibleColumn = r.lastShown;
         EXPECT_EQ(atMapEdge(r.direction), r.atEdge) << "last shown " << r.lastShown;
     }
 }
@@ -263,12 +255,12 @@ TEST_F(Navigation, MagnificationStaysWithinOneToTen) {
         {"beyond 10", 3, [] { setMagnification(12); }, 10, true},
     };
     for (const Row& r : rows) {
-        view.magnificationX = view.magnificationY = r.before;
-        view.redrawRequested = true;  // a redraw clears it as it starts
+        view().magnificationX = view().magnificationY = r.before;
+        view().redrawRequested = true;  // a redraw clears it as it starts
         r.command();
-        EXPECT_EQ(view.magnificationX, r.after) << r.name;
-        EXPECT_EQ(view.magnificationY, r.after) << r.name;
-        EXPECT_EQ(!view.redrawRequested, r.redrawn) << r.name;
+        EXPECT_EQ(view().magnificationX, r.after) << r.name;
+        EXPECT_EQ(view().magnificationY, r.after) << r.name;
+        EXPECT_EQ(!view().redrawRequested, r.redrawn) << r.name;
     }
 }
 
@@ -280,7 +272,7 @@ TEST_F(Navigation, RegionMagnificationFitsTheBlockWidth) {
     };
     // w = 639 - 95 - 10 x magnification, m = (w / (x2 - x1)) / 10 in 1..10.
     for (const Row r : {Row{2, 1, 10, 5}, Row{1, 1, 2, 10}, Row{1, 1, 100, 1}, Row{2, 10, 4, 1}, Row{1, 3, 13, 5}}) {
-        view.magnificationX = view.magnificationY = r.magnification;
+        view().magnificationX = view().magnificationY = r.magnification;
         EXPECT_EQ(regionMagnification(r.x1, r.x2), r.want) << r.x1 << ".." << r.x2 << " at " << r.magnification;
     }
 }
@@ -318,17 +310,17 @@ TEST_F(Navigation, RegionZoomFromTheKeyboard) {
         ASSERT_NO_THROW(regionZoom()) << r.name;
         EXPECT_TRUE(user->allPlayed()) << r.name;
         EXPECT_EQ(machine().keysBuffered(), 0u) << r.name;
-        EXPECT_EQ(view.magnificationX, r.magnification) << r.name;
-        EXPECT_EQ(view.magnificationY, r.magnification) << r.name;
-        EXPECT_EQ(view.originColumn, r.originColumn) << r.name;
-        EXPECT_EQ(view.originRow, r.originRow) << r.name;
-        EXPECT_EQ(view.redrawRequested, r.redrawRequested) << r.name;
-        EXPECT_EQ(pointer.limitX2, g::GetMaxX()) << r.name;
-        EXPECT_EQ(pointer.limitY2, g::GetMaxY()) << r.name;
+        EXPECT_EQ(view().magnificationX, r.magnification) << r.name;
+        EXPECT_EQ(view().magnificationY, r.magnification) << r.name;
+        EXPECT_EQ(view().originColumn, r.originColumn) << r.name;
+        EXPECT_EQ(view().originRow, r.originRow) << r.name;
+        EXPECT_EQ(view().redrawRequested, r.redrawRequested) << r.name;
+        EXPECT_EQ(pointer().limitX2, g::GetMaxX()) << r.name;
+        EXPECT_EQ(pointer().limitY2, g::GetMaxY()) << r.name;
         machine().clearKeys();
-        view.magnificationX = view.magnificationY = 1;
-        view.originColumn = view.originRow = 1;
-        view.redrawRequested = false;
+        view().magnificationX = view().magnificationY = 1;
+        view().originColumn = view().originRow = 1;
+        view().redrawRequested = false;
     }
 }
 
@@ -360,14 +352,14 @@ TEST_F(Navigation, RegionZoomWithTheMouse) {
         user->play(r.inputs);
         ASSERT_NO_THROW(regionZoom()) << r.name;
         EXPECT_TRUE(user->allPlayed()) << r.name;
-        EXPECT_EQ(pointer.buttons, 0) << r.name;
-        EXPECT_EQ(view.magnificationX, r.magnification) << r.name;
-        EXPECT_EQ(view.originColumn, r.originColumn) << r.name;
-        EXPECT_EQ(view.originRow, r.originRow) << r.name;
-        EXPECT_TRUE(view.redrawRequested) << r.name;
-        view.magnificationX = view.magnificationY = 1;
-        view.originColumn = view.originRow = 1;
-        view.redrawRequested = false;
+        EXPECT_EQ(pointer().buttons, 0) << r.name;
+        EXPECT_EQ(view().magnificationX, r.magnification) << r.name;
+        EXPECT_EQ(view().originColumn, r.originColumn) << r.name;
+        EXPECT_EQ(view().originRow, r.originRow) << r.name;
+        EXPECT_TRUE(view().redrawRequested) << r.name;
+        view().magnificationX = view().magnificationY = 1;
+        view().originColumn = view().originRow = 1;
+        view().redrawRequested = false;
     }
 }
 
@@ -384,8 +376,8 @@ TEST_F(Navigation, OverviewScaleFitsEveryMap) {
     for (const Row r : {Row{40, 30, 26, 1, 2, 9, 522, 399}, Row{1, 1, 817, 1, 58, 0, 466, 408},
                         Row{1047, 10, 1, 1, 1, 202, 523, 206}, Row{1048, 10, 1, 2, 131, 203, 393, 205},
                         Row{32767, 1, 1, 32, 7, 204, 517, 204}, Row{2, 16000, 1, 20, 262, 4, 262, 404}}) {
-        map.width = r.width;
-        map.height = r.height;
+        map().width = r.width;
+        map().height = r.height;
         const OverviewLayout l = overviewLayout();
         EXPECT_EQ(l.scaleNum, r.num) << r.width << " x " << r.height;
         EXPECT_EQ(l.scaleDen, r.den) << r.width << " x " << r.height;
@@ -405,10 +397,10 @@ TEST_F(Navigation, OverviewBoxReachesTheWholeMap) {
     };
     for (const Size size : {Size{40, 30}, Size{300, 200}, Size{1100, 3}, Size{32767, 1}, Size{1, 16000}, Size{3, 2}}) {
         for (const int16_t magnification : {int16_t{1}, int16_t{10}}) {
-            map.width = size.width;
-            map.height = size.height;
-            view.magnificationX = view.magnificationY = magnification;
-            view.originColumn = view.originRow = 1;
+            map().width = size.width;
+            map().height = size.height;
+            view().magnificationX = view().magnificationY = magnification;
+            view().originColumn = view().originRow = 1;
             layOutView();
             const OverviewLayout l = overviewLayout();
             const std::string name = std::to_string(size.width) + " x " + std::to_string(size.height) + " at " +
@@ -421,12 +413,12 @@ TEST_F(Navigation, OverviewBoxReachesTheWholeMap) {
                 << name;
 
             const MapLocation last = overviewOrigin(l, l.boxLeftMax, l.boxTopMax);
-            view.originColumn = static_cast<uint16_t>(last.column);
-            view.originRow = static_cast<uint16_t>(last.row);
+            view().originColumn = static_cast<uint16_t>(last.column);
+            view().originRow = static_cast<uint16_t>(last.row);
             layOutView();
             recordVisibleRange();
-            EXPECT_EQ(view.lastVisibleColumn, size.width) << name;
-            EXPECT_EQ(view.lastVisibleRow, size.height) << name;
+            EXPECT_EQ(view().lastVisibleColumn, size.width) << name;
+            EXPECT_EQ(view().lastVisibleRow, size.height) << name;
         }
     }
 }
@@ -434,9 +426,9 @@ TEST_F(Navigation, OverviewBoxReachesTheWholeMap) {
 TEST_F(Navigation, OverviewFromTheKeyboard) {
     useMap(40, 30);
     tile[locationIndex(1, 1)] = 5;
-    view.magnificationX = view.magnificationY = 4;
-    view.originColumn = 7;
-    view.originRow = 3;
+    view().magnificationX = view().magnificationY = 4;
+    view().originColumn = 7;
+    view().originRow = 3;
     redrawMap();  // 12 columns and 10 rows show
 
     struct Row {
@@ -452,15 +444,15 @@ TEST_F(Navigation, OverviewFromTheKeyboard) {
     };
     for (const Row& r : rows) {
         user->play(r.inputs);
-        view.redrawRequested = false;
+        view().redrawRequested = false;
         ASSERT_NO_THROW(overviewZoom()) << r.name;
         EXPECT_TRUE(user->allPlayed()) << r.name;
         EXPECT_EQ(machine().keysBuffered(), 0u) << r.name;
-        EXPECT_EQ(view.originColumn, r.originColumn) << r.name;
-        EXPECT_EQ(view.originRow, r.originRow) << r.name;
-        EXPECT_TRUE(view.redrawRequested) << r.name;
-        EXPECT_EQ(pointer.limitX1, 0) << r.name;
-        EXPECT_EQ(pointer.limitY2, g::GetMaxY()) << r.name;
+        EXPECT_EQ(view().originColumn, r.originColumn) << r.name;
+        EXPECT_EQ(view().originRow, r.originRow) << r.name;
+        EXPECT_TRUE(view().redrawRequested) << r.name;
+        EXPECT_EQ(pointer().limitX1, 0) << r.name;
+        EXPECT_EQ(pointer().limitY2, g::GetMaxY()) << r.name;
         // The sketch stays until the redraw, the box gone: the frame at
         // (2, 9)-(522, 399) and location (1, 1), 13 pixels a side, outlined
         // in the same colour, white; the locations without a tile are blank.
@@ -470,8 +462,8 @@ TEST_F(Navigation, OverviewFromTheKeyboard) {
         EXPECT_EQ(at(8, 22), 15) << r.name;
         EXPECT_EQ(at(30, 22), 0) << r.name;
         EXPECT_EQ(at(300, 300), 0) << r.name;
-        view.originColumn = 7;
-        view.originRow = 3;
+        view().originColumn = 7;
+        view().originRow = 3;
     }
 }
 
@@ -480,10 +472,10 @@ TEST_F(Navigation, OverviewFromTheKeyboard) {
 TEST_F(Navigation, OverviewBoxWithoutMemory) {
     useMap(40, 30);
     std::fill(tile.begin(), tile.end(), uint8_t{1});
-    view.magnificationX = view.magnificationY = 4;
+    view().magnificationX = view().magnificationY = 4;
     redrawMap();
-    pointer.x = 200;
-    pointer.y = 200;
+    pointer().x = 200;
+    pointer().y = 200;
     void* rest = dos::heap().getMem(dos::heap().memAvail() - dos::Heap::kGranule);
     ASSERT_NE(rest, nullptr);
     user->play(join({times(3, kLeft), keys({kEnter})}));
@@ -493,8 +485,8 @@ TEST_F(Navigation, OverviewBoxWithoutMemory) {
     // outline at x = 171, its top edge on the blank between the outlines
     // at y = 191 and 204 (the pointer is back at (170, 200), over the
     // box's corner).
-    EXPECT_EQ(view.originColumn, 14);
-    EXPECT_EQ(view.originRow, 15);
+    EXPECT_EQ(view().originColumn, 14);
+    EXPECT_EQ(view().originRow, 15);
     EXPECT_EQ(at(171, 230), 15);
     EXPECT_EQ(at(180, 201), 0);
     EXPECT_EQ(at(180, 204), 15);
@@ -503,7 +495,7 @@ TEST_F(Navigation, OverviewBoxWithoutMemory) {
 TEST_F(Navigation, OverviewWithTheMouse) {
     plugInMouse();
     useMap(40, 30);
-    view.magnificationX = view.magnificationY = 4;
+    view().magnificationX = view().magnificationY = 4;
     struct Row {
         const char* name;
         Input before;
@@ -520,8 +512,8 @@ TEST_F(Navigation, OverviewWithTheMouse) {
          {mouseAt(639, 479, 0), mouseAt(639, 479, 1), mouseAt(639, 479, 0)}, 29, 21},
     };
     for (const Row& r : rows) {
-        view.originColumn = 7;
-        view.originRow = 3;
+        view().originColumn = 7;
+        view().originRow = 3;
         redrawMap();
         machine().mouse.x = r.before.x;
         machine().mouse.y = r.before.y;
@@ -529,10 +521,10 @@ TEST_F(Navigation, OverviewWithTheMouse) {
         user->play(r.inputs);
         ASSERT_NO_THROW(overviewZoom()) << r.name;
         EXPECT_TRUE(user->allPlayed()) << r.name;
-        EXPECT_EQ(pointer.buttons, 0) << r.name;
-        EXPECT_EQ(view.originColumn, r.originColumn) << r.name;
-        EXPECT_EQ(view.originRow, r.originRow) << r.name;
-        EXPECT_TRUE(view.redrawRequested) << r.name;
+        EXPECT_EQ(pointer().buttons, 0) << r.name;
+        EXPECT_EQ(view().originColumn, r.originColumn) << r.name;
+        EXPECT_EQ(view().originRow, r.originRow) << r.name;
+        EXPECT_TRUE(view().redrawRequested) << r.name;
     }
 }
 

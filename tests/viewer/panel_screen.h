@@ -42,48 +42,36 @@ protected:
     void SetUp() override { open(kVga); }
 
     void TearDown() override {
-        resetPointerModule();
-        resetKeyboardModule();
-        resetButtons();
+        releasePointerImages();
         graph::resetGraph();
-        resetGraphicsStartup();
-        resetViewState();
-        resetButtonBars();
-        resetViewer();
-        map.changed = false;
+        map().changed = false;
     }
 
     void open(const ScreenKind& kind) {
         installMachine(makeBareMachine());
         dos::heap().reset(400000);
         graph::resetGraph();
-        resetGraphicsStartup();
         graph::setDetectedAdapter(kind.adapter);
         int16_t driver = kind.driver, mode = kind.mode;
         graph::InitGraph(driver, mode, "");
         ASSERT_EQ(graph::GraphResult(), graph::grOk) << kind.name;
-        GraphDriver = driver;
-        GraphMode = mode;
+        GraphDriver() = driver;
+        GraphMode() = mode;
         maxX = graph::GetMaxX();
         maxY = graph::GetMaxY();
 
-        resetViewState();
-        view.panelWidth = driver == graph::IBM8514 ? 105 : 95;
-        view.buttonHeight = driver == graph::EGA ? 20 : driver == graph::VGA ? 30 : driver == graph::IBM8514 ? 40 : 12;
-        if (maxX > 700) view.panelWidth = static_cast<int16_t>(view.panelWidth * 3 / 2);
-        resetButtons();
-        TopColour = static_cast<uint8_t>(graph::GetMaxColor());
-        BevelWidth = view.buttonHeight > 20 ? 6 : 3;
-        resetButtonBars();
-        resetViewer();
-        map.changed = false;
+        view().panelWidth = driver == graph::IBM8514 ? 105 : 95;
+        view().buttonHeight = driver == graph::EGA ? 20 : driver == graph::VGA ? 30 : driver == graph::IBM8514 ? 40 : 12;
+        if (maxX > 700) view().panelWidth = static_cast<int16_t>(view().panelWidth * 3 / 2);
+        TopColour() = static_cast<uint8_t>(graph::GetMaxColor());
+        BevelWidth() = view().buttonHeight > 20 ? 6 : 3;
+        map().changed = false;
 
-        resetPointerModule();
-        resetKeyboardModule();
+        releasePointerImages();
         mouse::resetMouseModule();
         machine().mouse.installed = true;
         resetPointer();
-        pointer.programDrawn = true;
+        pointer().programDrawn = true;
         setPointerLimits(0, 0, maxX, maxY);
         pointTo(0, 0);
         showPointer();
@@ -167,7 +155,7 @@ protected:
         return wanted;
     }
     std::vector<uint8_t> messageLine() { return block(0, maxY - 10, lineRight(), maxY - 1); }
-    int lineRight() const { return maxX - view.panelWidth - 25; }
+    int lineRight() const { return maxX - view().panelWidth - 25; }
 
     int16_t maxX = 0, maxY = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_program.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "input/pointer.h"
@@ -29,8 +30,7 @@ class PointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installMachine(makeBareMachine());
-        resetPointerModule();
-        resetKeyboardModule();
+        releasePointerImages();
         mouse::resetMouseModule();
         dos::heap().reset(200000);
         g::resetGraph();
@@ -43,7 +43,7 @@ protected:
         paintMap();
     }
     void TearDown() override {
-        resetPointerModule();
+        releasePointerImages();
         g::resetGraph();
     }
 
@@ -60,11 +60,11 @@ protected:
     void start(bool withMouse) {
         machine().mouse.installed = withMouse;
         resetPointer();
-        pointer.programDrawn = true;
+        pointer().programDrawn = true;
     }
     void moveTo(int16_t x, int16_t y) {  // as the key hook steers it, without a mouse
-        pointer.x = x;
-        pointer.y = y;
+        pointer().x = x;
+        pointer().y = y;
     }
 
     static Frame& frame() { return machine().video.frame; }
@@ -127,7 +127,7 @@ TEST_F(PointerTest, ArrowIsDrawnClippedAndLeavesNoTrace) {
         moveTo(c.x, c.y);
         showPointer();
         EXPECT_EQ(differs(withArrowAt(c.x, c.y)), "");
-        EXPECT_TRUE(pointer.drawn);
+        EXPECT_TRUE(pointer().drawn);
 
         moveTo(200, 150);  // back inside: where it was is restored exactly
         pollPointer();
@@ -158,8 +158,8 @@ TEST_F(PointerTest, HideAndShowNest) {
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(++n));
         s.op == Hide ? hidePointer() : showPointer();
-        EXPECT_EQ(pointer.hideLevel, s.level);
-        EXPECT_EQ(pointer.drawn, s.arrowShown);
+        EXPECT_EQ(pointer().hideLevel, s.level);
+        EXPECT_EQ(pointer().drawn, s.arrowShown);
         EXPECT_EQ(differs(s.arrowShown ? withArrowAt(50, 60) : map), "");
     }
 }
@@ -173,7 +173,7 @@ TEST_F(PointerTest, HidingAHiddenPointerErasesNothing) {
     showPointer();
     showPointer();
     hidePointer();
-    EXPECT_EQ(pointer.hideLevel, -1);
+    EXPECT_EQ(pointer().hideLevel, -1);
     EXPECT_EQ(differs(map), "");
     at(52, 62) = 15;  // drawn over where the arrow was after it was erased
     const uint64_t draws = machine().drawCount();
@@ -184,7 +184,7 @@ TEST_F(PointerTest, HidingAHiddenPointerErasesNothing) {
 
 TEST_F(PointerTest, ShiftKeysAreTheButtonsWithoutAMouse) {
     start(false);
-    ASSERT_FALSE(pointer.mousePresent);
+    ASSERT_FALSE(pointer().mousePresent);
     struct Case {
         uint8_t flags;
         uint16_t buttons;
@@ -194,7 +194,7 @@ TEST_F(PointerTest, ShiftKeysAreTheButtonsWithoutAMouse) {
     for (const Case& c : cases) {
         machine().shiftFlags = c.flags;
         pollPointer();
-        EXPECT_EQ(pointer.buttons, c.buttons) << "shift flags " << int(c.flags);
+        EXPECT_EQ(pointer().buttons, c.buttons) << "shift flags " << int(c.flags);
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PointerTest, ShiftTapsBetweenPollsAreEachSeenOnce) {
                 }
             }
             pollPointer();
-            EXPECT_EQ(pointer.buttons, step.buttons) << "after step " << i++;
+            EXPECT_EQ(pointer().buttons, step.buttons) << "after step " << i++;
         }
         machine().setShiftFlags(0);
     }
@@ -245,7 +245,7 @@ TEST_F(PointerTest, ShiftTapsBetweenPollsAreEachSeenOnce) {
 
 TEST_F(PointerTest, PollingFollowsTheMouse) {
     start(true);
-    ASSERT_TRUE(pointer.mousePresent);
+    ASSERT_TRUE(pointer().mousePresent);
     showPointer();
     EXPECT_EQ(differs(withArrowAt(320, 240)), "") << "a reset puts the driver's pointer at the centre";
 
@@ -253,23 +253,23 @@ TEST_F(PointerTest, PollingFollowsTheMouse) {
     machine().mouse.y = 200;
     machine().mouse.buttons = 1 | 4;
     pollPointer();
-    EXPECT_EQ(pointer.x, 300);
-    EXPECT_EQ(pointer.y, 200);
-    EXPECT_EQ(pointer.buttons, 5);
-    EXPECT_EQ(pointer.previousX, 320);
+    EXPECT_EQ(pointer().x, 300);
+    EXPECT_EQ(pointer().y, 200);
+    EXPECT_EQ(pointer().buttons, 5);
+    EXPECT_EQ(pointer().previousX, 320);
     EXPECT_EQ(differs(withArrowAt(300, 200)), "");
 
     machine().mouse.buttons = 2;  // a button alone changes nothing on the screen
     uint64_t draws = machine().drawCount();
     pollPointer();
-    EXPECT_EQ(pointer.buttons, 2);
+    EXPECT_EQ(pointer().buttons, 2);
     EXPECT_EQ(machine().drawCount(), draws);
 
     hidePointer();  // hidden: it follows the mouse but is not drawn
     machine().mouse.x = 10;
     draws = machine().drawCount();
     pollPointer();
-    EXPECT_EQ(pointer.x, 10);
+    EXPECT_EQ(pointer().x, 10);
     EXPECT_EQ(machine().drawCount(), draws);
     EXPECT_EQ(differs(map), "");
 }
@@ -324,28 +324,31 @@ TEST_F(PointerTest, ResetPutsTheScreenBackAndReleasesTheBuffers) {
     moveTo(80, 90);
     showPointer();
     EXPECT_EQ(dos::heap().used(), used + bufferBytes());
-    EXPECT_NE(pointer.imageSize, 0);
+    EXPECT_NE(pointer().imageSize, 0);
 
     resetPointer();
     EXPECT_EQ(dos::heap().used(), used);
-    EXPECT_EQ(pointer.imageSize, 0);
+    EXPECT_EQ(pointer().imageSize, 0);
     EXPECT_EQ(differs(map), "");
-    EXPECT_EQ(pointer.hideLevel, -1);
-    EXPECT_FALSE(pointer.drawn);
+    EXPECT_EQ(pointer().hideLevel, -1);
+    EXPECT_FALSE(pointer().drawn);
 
-    pointer.programDrawn = true;
+    pointer().programDrawn = true;
     showPointer();  // the buffers are obtained again
     EXPECT_EQ(dos::heap().used(), used + bufferBytes());
-    EXPECT_EQ(differs(withArrowAt(pointer.x, pointer.y)), "");
+    EXPECT_EQ(differs(withArrowAt(pointer().x, pointer().y)), "");
 
-    pointer.keyStep = 10;
-    resetPointerModule();
+    // The images go back to the heap; a program started afresh has a
+    // pointer as it starts.
+    pointer().keyStep = 10;
+    releasePointerImages();
     EXPECT_EQ(dos::heap().used(), used);
-    EXPECT_EQ(pointer.hideLevel, -1);
-    EXPECT_EQ(pointer.shape, 1);
-    EXPECT_EQ(pointer.keyStep, 0);
-    EXPECT_FALSE(pointer.programDrawn);
-    EXPECT_FALSE(pointer.drawn);
+    kv::test::startFreshProgram();
+    EXPECT_EQ(pointer().hideLevel, -1);
+    EXPECT_EQ(pointer().shape, 1);
+    EXPECT_EQ(pointer().keyStep, 0);
+    EXPECT_FALSE(pointer().programDrawn);
+    EXPECT_FALSE(pointer().drawn);
 }
 
 TEST_F(PointerTest, ResetKeepsItsHandsOffBlocksItNoLongerOwns) {
@@ -365,7 +368,7 @@ TEST_F(PointerTest, ResetKeepsItsHandsOffBlocksItNoLongerOwns) {
     EXPECT_EQ(dos::heap().used(), used);
     EXPECT_EQ(dos::heap().blocks(), blocks);
 
-    pointer.programDrawn = true;
+    pointer().programDrawn = true;
     moveTo(30, 40);
     showPointer();
     EXPECT_EQ(differs(withArrowAt(30, 40)), "");
@@ -389,10 +392,10 @@ TEST_F(PointerTest, LimitsReachTheDriverOnlyWithAMouse) {
         start(withMouse);
         const MouseHardware before = machine().mouse;
         setPointerLimits(10, 20, 300, 400);
-        EXPECT_EQ(pointer.limitX1, 10);
-        EXPECT_EQ(pointer.limitY1, 20);
-        EXPECT_EQ(pointer.limitX2, 300);
-        EXPECT_EQ(pointer.limitY2, 400);
+        EXPECT_EQ(pointer().limitX1, 10);
+        EXPECT_EQ(pointer().limitY1, 20);
+        EXPECT_EQ(pointer().limitX2, 300);
+        EXPECT_EQ(pointer().limitY2, 400);
         const MouseHardware& m = machine().mouse;
         if (withMouse) {
             EXPECT_EQ(m.minX, 10);
@@ -402,8 +405,8 @@ TEST_F(PointerTest, LimitsReachTheDriverOnlyWithAMouse) {
             machine().mouse.x = 500;
             machine().mouse.y = 5;
             pollPointer();
-            EXPECT_EQ(pointer.x, 300);
-            EXPECT_EQ(pointer.y, 20);
+            EXPECT_EQ(pointer().x, 300);
+            EXPECT_EQ(pointer().y, 20);
         } else {
             EXPECT_EQ(m.minX, before.minX);
             EXPECT_EQ(m.maxX, before.maxX);
@@ -435,27 +438,27 @@ TEST_F(PointerTest, ResetDescribesTheScreenAndPositionsFollowTheMode) {
         SCOPED_TRACE(c.name);
         c.enter();
         start(true);
-        EXPECT_EQ(pointer.textScreen, c.textScreen);
-        EXPECT_EQ(pointer.limitX1, 0);
-        EXPECT_EQ(pointer.limitY1, 0);
-        EXPECT_EQ(pointer.limitX2, c.limitX2);
-        EXPECT_EQ(pointer.limitY2, c.limitY2);
-        pointer.programDrawn = false;  // the driver's cursor: nothing to draw in odd modes
+        EXPECT_EQ(pointer().textScreen, c.textScreen);
+        EXPECT_EQ(pointer().limitX1, 0);
+        EXPECT_EQ(pointer().limitY1, 0);
+        EXPECT_EQ(pointer().limitX2, c.limitX2);
+        EXPECT_EQ(pointer().limitY2, c.limitY2);
+        pointer().programDrawn = false;  // the driver's cursor: nothing to draw in odd modes
         machine().mouse.x = c.mouseX;
         machine().mouse.y = c.mouseY;
         pollPointer();
-        EXPECT_EQ(pointer.x, c.x);
-        EXPECT_EQ(pointer.y, c.y);
+        EXPECT_EQ(pointer().x, c.x);
+        EXPECT_EQ(pointer().y, c.y);
     }
 }
 
 TEST_F(PointerTest, WithoutAMouseTheResetCentresThePointer) {
     start(false);
-    EXPECT_FALSE(pointer.mousePresent);
-    EXPECT_EQ(pointer.x, maxX / 2);
-    EXPECT_EQ(pointer.y, maxY / 2);
-    EXPECT_EQ(pointer.previousX, pointer.x);
-    EXPECT_EQ(pointer.previousY, pointer.y);
+    EXPECT_FALSE(pointer().mousePresent);
+    EXPECT_EQ(pointer().x, maxX / 2);
+    EXPECT_EQ(pointer().y, maxY / 2);
+    EXPECT_EQ(pointer().previousX, pointer().x);
+    EXPECT_EQ(pointer().previousY, pointer().y);
 }
 
 }  // namespace

@@ -89,47 +89,34 @@ protected:
         dos::mountDrive('C', drive);
         ASSERT_TRUE(dos::setCurrentPath("C:\\", nullptr));
         mouse::resetMouseModule();
-        resetKeyboardModule();
-        resetPointerModule();
-        resetMessageBoxes();
-        resetViewState();
-        resetBigNotes();
-        resetMapLoader();
-        resetKeyFile();
-        resetLibraries();
-        resetMapModule();
-        resetMapMode();
-        resetPaint();
-        resetButtons();
-        resetButtonBars();
-        resetNavigation();
-        resetViewer();
-        resetReadout();
-        resetStartup();
+        releasePointerImages();
+        readMessageBoxSwitches();
+        clearLibraries();
+        giveBackMapBlocks();
 
         // What start-up leaves: graphics opened once, the layout taken from it.
         g::setDetectedAdapter(g::Adapter::VGA);
-        GraphDriver = g::VGA;
-        GraphMode = g::VGAHi;
-        g::InitGraph(GraphDriver, GraphMode, "");
+        GraphDriver() = g::VGA;
+        GraphMode() = g::VGAHi;
+        g::InitGraph(GraphDriver(), GraphMode(), "");
         ASSERT_EQ(g::GraphResult(), g::grOk);
-        view.panelWidth = 95;
-        view.buttonHeight = 30;
-        BevelWidth = 6;
-        TopColour = 15;
+        view().panelWidth = 95;
+        view().buttonHeight = 30;
+        BevelWidth() = 6;
+        TopColour() = 15;
         g::RestoreCrtMode();
         setKeyHook(mainKeyHook);
-        pointer.keyStep = 10;
+        pointer().keyStep = 10;
 
-        map.maxLocations = 6000;
-        map.maxNoteEntries = 20;
-        map.maxLinkEntries = 10;
+        map().maxLocations = 6000;
+        map().maxNoteEntries = 20;
+        map().maxLinkEntries = 10;
         ASSERT_TRUE(resetMap());
     }
     void TearDown() override {
         setIdleHook(nullptr);
         setKeyHook(nullptr);
-        resetMapModule();
+        giveBackMapBlocks();
         g::resetGraph();
     }
 
@@ -138,7 +125,7 @@ protected:
         ASSERT_TRUE(r.ok()) << r.error;
         for (const auto& f : r.files) drive->addFile(f.name, f.bytes);
         loadMap(name + ".kom");
-        ASSERT_EQ(map.mapName, name);
+        ASSERT_EQ(map().mapName, name);
     }
     void enter(const std::string& description = kWorld, const std::string& name = "WORLD") {
         load(description, name);
@@ -221,14 +208,14 @@ TEST_F(ViewerTest, LocationInformationJoinsNoteTileAndLink) {
     };
     for (const Case& c : cases) EXPECT_EQ(locationInfoText(c.column, c.row), c.text) << c.column << "," << c.row;
 
-    map.bigNotesAvailable = false;  // the big-notes file could not be found
+    map().bigNotesAvailable = false;  // the big-notes file could not be found
     EXPECT_EQ(locationInfoText(4, 2), "*B*  - Hills");
 }
 
 TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
     load(kWorld, "WORLD");
-    map.labelOffsetX = 100;
-    map.labelOffsetY = -5;
+    map().labelOffsetX = 100;
+    map().labelOffsetY = -5;
     struct Case {
         MapLocation at;
         int16_t button;
@@ -247,7 +234,7 @@ TEST_F(ViewerTest, CornerTextIsWorldCoordinatesOrButton) {
 
 TEST_F(ViewerTest, ARestingPointerRedrawsNothing) {
     enter();
-    map.labelOffsetX = map.labelOffsetY = -20000;  // a readout longer than ten characters
+    map().labelOffsetX = map().labelOffsetY = -20000;  // a readout longer than ten characters
     for (auto [column, row] : {std::pair<int16_t, int16_t>{3, 2}, {2, 2}}) {
         mouseOver(column, row);
         pass();
@@ -256,7 +243,7 @@ TEST_F(ViewerTest, ARestingPointerRedrawsNothing) {
         pass();
         EXPECT_EQ(machine().drawCount(), drawn) << "resting over " << column << "," << row;
     }
-    EXPECT_EQ(lastCornerText, "-19998,-19998");
+    EXPECT_EQ(lastCornerText(), "-19998,-19998");
 }
 
 TEST_F(ViewerTest, ReadoutComesBackAfterARedrawUnderARestingPointer) {
@@ -264,9 +251,9 @@ TEST_F(ViewerTest, ReadoutComesBackAfterARedrawUnderARestingPointer) {
     mouseOver(2, 2);
     pass();
     ASSERT_FALSE(blank(cornerField()));
-    const bool notes = view.notesOn;
+    const bool notes = view().notesOn;
     press(24, 'o');  // notes on or off: a full redraw clears the field
-    EXPECT_NE(view.notesOn, notes);
+    EXPECT_NE(view().notesOn, notes);
     pass();
     EXPECT_FALSE(blank(cornerField()));
 }
@@ -302,13 +289,13 @@ TEST_F(ViewerTest, MagnificationKeys) {
     mouseOverButton(16);
     pass();
     for (const Case& c : cases) {
-        view.magnificationX = view.magnificationY = c.before;
+        view().magnificationX = view().magnificationY = c.before;
         redrawMap();
         pass();
         const uint64_t drawn = machine().drawCount();
         press(c.scan, static_cast<uint8_t>(c.ch));
-        EXPECT_EQ(view.magnificationX, c.after) << c.ch << " at " << c.before;
-        EXPECT_EQ(view.magnificationY, c.after) << c.ch << " at " << c.before;
+        EXPECT_EQ(view().magnificationX, c.after) << c.ch << " at " << c.before;
+        EXPECT_EQ(view().magnificationY, c.after) << c.ch << " at " << c.before;
         if (c.before == c.after && c.ch != '0') {
             EXPECT_EQ(machine().drawCount(), drawn) << "redrawn: " << c.ch;
         }
@@ -319,35 +306,35 @@ TEST_F(ViewerTest, CornerKeysShowTheWholeSmallMapFromItsTopLeft) {
     enter();
     for (uint8_t scan : {71, 79, 73, 81}) {  // Home, End, PgUp, PgDn
         press(scan, 0);
-        EXPECT_EQ(view.originColumn, 1) << int{scan};
-        EXPECT_EQ(view.originRow, 1) << int{scan};
-        EXPECT_EQ(view.lastVisibleRow, 9) << int{scan};
+        EXPECT_EQ(view().originColumn, 1) << int{scan};
+        EXPECT_EQ(view().originRow, 1) << int{scan};
+        EXPECT_EQ(view().lastVisibleRow, 9) << int{scan};
     }
 }
 
 TEST_F(ViewerTest, EndAndPgDnReachTheFarCornersOfALargeMap) {
     enter(kLarge, "LARGE");
     press(81, 0);  // PgDn
-    EXPECT_EQ(view.lastVisibleColumn, 80);
-    EXPECT_EQ(view.lastVisibleRow, 70);
+    EXPECT_EQ(view().lastVisibleColumn, 80);
+    EXPECT_EQ(view().lastVisibleRow, 70);
     press(79, 0);  // End
-    EXPECT_EQ(view.firstVisibleColumn, 1);
-    EXPECT_EQ(view.lastVisibleRow, 70);
+    EXPECT_EQ(view().firstVisibleColumn, 1);
+    EXPECT_EQ(view().lastVisibleRow, 70);
 }
 
 TEST_F(ViewerTest, ArrowKeysScrollWithAMouseAndSteerThePointerWithout) {
     for (bool withMouse : {true, false}) {
         machine().mouse.installed = withMouse;
         enter(kLarge, "LARGE");
-        ASSERT_EQ(pointer.mousePresent, withMouse);
-        const int16_t x = pointer.x;
+        ASSERT_EQ(pointer().mousePresent, withMouse);
+        const int16_t x = pointer().x;
         press(80, 0);  // Down
         if (withMouse) {
-            EXPECT_GT(view.originRow, 1);
-            EXPECT_EQ(pointer.x, x);
+            EXPECT_GT(view().originRow, 1);
+            EXPECT_EQ(pointer().x, x);
         } else {
-            EXPECT_EQ(view.originRow, 1);
-            EXPECT_EQ(pointer.y, g::GetMaxY() / 2 + 10);
+            EXPECT_EQ(view().originRow, 1);
+            EXPECT_EQ(pointer().y, g::GetMaxY() / 2 + 10);
         }
         leaveViewer();
     }
@@ -356,14 +343,14 @@ TEST_F(ViewerTest, ArrowKeysScrollWithAMouseAndSteerThePointerWithout) {
 TEST_F(ViewerTest, AltXLeavesToTextModeInViewMode) {
     enter();
     EXPECT_TRUE(machine().video.graphics());
-    EXPECT_EQ(modeLetterShown, static_cast<uint8_t>(MapMode::View));
+    EXPECT_EQ(modeLetterShown(), static_cast<uint8_t>(MapMode::View));
     // The mode box: a 16 x 20 frame 20 pixels left of the panel, at the bottom.
     EXPECT_EQ(g::GetPixel(524, 460), 15);
     EXPECT_EQ(g::GetPixel(539, 479), 15);
     EXPECT_EQ(press(45, 0), command::Leave);
     leaveViewer();
     EXPECT_FALSE(machine().video.graphics());
-    EXPECT_EQ(mapMode, MapMode::View);
+    EXPECT_EQ(mapMode(), MapMode::View);
 }
 
 TEST_F(ViewerTest, MenuButtonLeaves) {
@@ -382,7 +369,7 @@ TEST_F(ViewerTest, NoMapGivesTheNoticeAndNoGraphics) {
     runViewer();
     EXPECT_FALSE(machine().video.graphics());
     EXPECT_NE(screenText.find("You must load or create a map"), std::string::npos);
-    EXPECT_EQ(mapMode, MapMode::View);
+    EXPECT_EQ(mapMode(), MapMode::View);
 }
 
 TEST_F(ViewerTest, TabAndClicksRepaintTheLocationUnderThePointer) {
@@ -428,21 +415,21 @@ TEST_F(ViewerTest, HeldButtonsRepeatAtKeyboardPace) {
     mouseOver(2, 2);
     pass();
 
-    view.magnificationX = view.magnificationY = 2;
+    view().magnificationX = view().magnificationY = 2;
     mouseOverButton(2, 1);  // plus
     pass();
     pass();
-    EXPECT_EQ(view.magnificationX, 3);
+    EXPECT_EQ(view().magnificationX, 3);
     machine().delay(500);
     pass();
-    EXPECT_EQ(view.magnificationX, 4);
+    EXPECT_EQ(view().magnificationX, 4);
 }
 
 TEST_F(ViewerTest, AHeldRightButtonJumpsOnce) {
     enter();
     mouseOver(3, 2, 2);
     pass();
-    EXPECT_EQ(map.mapName, "OTHER");
+    EXPECT_EQ(map().mapName, "OTHER");
     pass();  // the new map is drawn; a location without a link is under the pointer
     pass();
     EXPECT_EQ(bells(), 0);
@@ -451,14 +438,14 @@ TEST_F(ViewerTest, AHeldRightButtonJumpsOnce) {
 
 TEST_F(ViewerTest, OnlyALeftClickOnZoomAndTheCommandButtonsActs) {
     enter();
-    view.magnificationX = view.magnificationY = 3;
+    view().magnificationX = view().magnificationY = 3;
     for (uint16_t buttons : {2, 3, 4}) {
         mouseOverButton(2, buttons);
         pass();
         mouseOverButton(16, buttons);
         EXPECT_EQ(pass(), static_cast<int16_t>((buttons - 1) * 1000 + 16));
     }
-    EXPECT_EQ(view.magnificationX, 3);
+    EXPECT_EQ(view().magnificationX, 3);
     EXPECT_TRUE(machine().video.graphics());
 }
 
@@ -467,7 +454,7 @@ TEST_F(ViewerTest, DebugDumpListsEveryLocationsTile) {
     press(44, 26);  // Ctrl-Z without /debug
     EXPECT_FALSE(drive->content("DUMP").has_value());
 
-    debugEnabled = true;
+    debugEnabled() = true;
     press(44, 26);
     const std::optional<std::string> dump = drive->content("DUMP");
     ASSERT_TRUE(dump.has_value());
@@ -483,7 +470,7 @@ TEST_F(ViewerTest, DebugDumpListsEveryLocationsTile) {
 
 TEST_F(ViewerTest, AnUnwritableDumpIsReportedAndTheViewerGoesOn) {
     enter();
-    debugEnabled = true;
+    debugEnabled() = true;
     dos::setWritableNames({});
     EXPECT_FALSE(writeDebugDump());
     EXPECT_TRUE(lineShows("Cannot write the dump file (DOS error 5)"));

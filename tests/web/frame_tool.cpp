@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     argv[1] = argv[0];
-    const int status = kv::host::runHosted(argc - 1, argv + 1, [] {
-        kv::shell::setMapToOpen(kv::host::mapToOpen());
-        return kv::tools::korviewEntry();
-    });
+    const int status = kv::host::runHosted(argc - 1, argv + 1, [] { return kv::tools::korviewEntry(); });
     if (!kv::hasMachine()) return status;
     std::string why;
     if (!kv::writeFileSafely(out, kv::page::frameBlob(kv::machine().video), &why)) {

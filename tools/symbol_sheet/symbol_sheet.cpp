@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "mapdata/libraries.h"
 #include "render/paint.h"
+#include "render/render_parts.h"
 
 using namespace kv::graph;
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
             k = std::max(1, std::atoi(argv[i]));
     }
 
+    const kv::RenderParts program;  // the symbol table and the view the drawing reads
     kv::installMachine(kv::makeBareMachine());
     kv::dos::heap().reset(600000);
     resetGraph();
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
         }
         SetColor(LightCyan);
         OutTextXY(x0 + kCellW / 2, y0 + kCellH - 18,
-                  std::to_string(n) + " " + kv::foregroundNames[static_cast<size_t>(n)].str());
+                  std::to_string(n) + " " + kv::foregroundNames()[static_cast<size_t>(n)].str());
     }
 
     const kv::Image shot = kv::screenImage(kv::machine().video);
