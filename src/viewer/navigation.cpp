@@ -109,11 +109,12 @@ int32_t sketchOffset(const OverviewLayout& l, int32_t index) {
 
 // The frame and every location with a tile, outlined in the current colour.
 void drawSketch(const OverviewLayout& l) {
+    const MapData& map = kv::map();
     g::Rectangle(l.x0, l.y0, l.x1, l.y1);
-    if (map().tile == nullptr) return;
-    for (int32_t j = 1; j <= map().height; ++j)
-        for (int32_t i = 1; i <= map().width; ++i) {
-            if (map().tile[locationIndex(i, j)] == 0) continue;  // no tile: left blank
+    if (map.tile == nullptr) return;
+    for (int32_t j = 1; j <= map.height; ++j)
+        for (int32_t i = 1; i <= map.width; ++i) {
+            if (map.tile[locationIndex(map, i, j)] == 0) continue;  // no tile: left blank
             g::Rectangle(to16(l.x0 + sketchOffset(l, i)), to16(l.y0 + sketchOffset(l, j)),
                          to16(l.x0 + sketchOffset(l, i + 1)), to16(l.y0 + sketchOffset(l, j + 1)));
         }
