@@ -21,6 +21,7 @@
 #include "embedded_files.h"
 #include "frame_blob.h"
 #include "headless/screen_dump.h"
+#include "input/program_parts.h"
 #include "machine/machine.h"
 #include "mapdata/map_data.h"
 #include "redraw_timing.h"
@@ -97,10 +98,9 @@ int run(const CommandLine& cl, bool person) {
         machine().setSoundSink([](const std::string& line) {
             if (line.size() >= 5 && line.compare(line.size() - 5, 5, " bell") == 0) web::ringBell();
         });
-    shell::setMapToOpen(cl.open);
     int status = 0;
     try {
-        status = tools::korviewEntry();
+        status = tools::korviewEntry(cl.open);
     } catch (const RunEnded& e) {
         status = e.status;
     }
@@ -129,6 +129,10 @@ std::string& scriptResult() {
 }
 
 void exportWholeMap(int mag) {
+    if (!haveCurrentProgram()) {  // the program has ended: nothing is being viewed
+        kv_exported(nullptr, 0, 0, "", "no map is being viewed");
+        return;
+    }
     IndexedImage picture;
     std::string error;
     // The picture is drawn on the machine's own screen; the screen is put back.

@@ -10,7 +10,9 @@
 
 namespace kv::tools {
 
-int korviewEntry() {
+int korviewEntry() { return korviewEntry(host::mapToOpen()); }
+
+int korviewEntry(const std::string& mapToOpen) {
     switch (host::options().tool) {
     case host::Tool::Export: return exportMap();
     case host::Tool::ExportWorld: return exportWorld();
@@ -31,7 +33,7 @@ int korviewEntry() {
         DropListener() { host::setDropListener(shell::skipSplash); }
         ~DropListener() { host::setDropListener(nullptr); }
     } const dropListener;
-    shell::setMapToOpen(host::mapToOpen());
+    shell::setMapToOpen(mapToOpen);
     shell::setMapSource(host::takeDroppedMap);
     if (host::options().noSplash) shell::skipSplash();
     return shell::programMain();

@@ -3,6 +3,8 @@
 // status: 0 done, 2 with one line on standard error.
 #pragma once
 
+#include <string>
+
 namespace kv::tools {
 
 // --export MAP --out FILE.png [--mag N]
@@ -16,7 +18,10 @@ int exportWorldTmx();
 // --find TEXT [MAP ...]
 int findPlaces();
 
-// The program or the tool the host options ask for.
+// The program or the tool the host options ask for. The program opens
+// `mapToOpen` (a DOS path; empty: none) once its main menu is up.
+int korviewEntry(const std::string& mapToOpen);
+// The same with the map the host options name (--open or a map given).
 int korviewEntry();
 
 }  // namespace kv::tools

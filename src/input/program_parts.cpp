@@ -30,6 +30,8 @@ InputParts::~InputParts() {
         }
 }
 
+bool haveCurrentProgram() { return current != nullptr; }
+
 InputParts& currentProgram() {
     if (current == nullptr) [[unlikely]] {
         std::fputs("korview: the program's state was used before the program object was made\n", stderr);

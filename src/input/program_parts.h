@@ -32,6 +32,10 @@ private:
 // program with a message when there is none (a use before start-up).
 InputParts& currentProgram();
 
+// Whether a program object is current (one is from the program's start to
+// its end, and while a tool or a test keeps one).
+bool haveCurrentProgram();
+
 // The current object as the part a room knows: only for rooms whose part
 // `Parts` the current object is made of.
 template <class Parts>
