@@ -13,16 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "bench_program.h"
-#include "app/hosted.h"
 #include "app/map_picture.h"
-#include "app/tool_support.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
+#include "tool_program.h"
 
 namespace {
 
@@ -57,17 +55,8 @@ void loadOnce() {
     static bool loaded = false;
     if (loaded) return;
     const std::string file = bigMap();
-    const std::vector<std::string> args = {"korview", "--export", file, "--out", "unused.png"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
-    std::string error, dosPath;
-    kv::bench::benchProgram().reset();
-    kv::bench::benchProgram() = kv::tools::startProgram(&error);
-    if (!kv::bench::benchProgram() || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
-        !kv::tools::loadMapQuietly(dosPath, &error))
-        throw std::runtime_error(error);
+    kv::bench::startToolProgram({"--export", file, "--out", "unused.png"});
+    kv::bench::loadToolMap(file);
     kv::view().notesOn = true;
     loaded = true;
 }

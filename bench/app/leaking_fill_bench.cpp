@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_program.h"
-#include "app/hosted.h"
 #include "app/map_picture.h"
-#include "app/tool_support.h"
 #include "common/png_writer.h"
 #include "graph/graph.h"
 #include "gui/graphics_startup.h"
@@ -24,6 +21,7 @@
 #include "mapdata/map_data.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
+#include "tool_program.h"
 
 namespace {
 
@@ -65,21 +63,10 @@ void load(const std::string& name) {
     if (!started) {
         writeMaps();
         const std::string first = (folder() / "LEAKY.kom").string();
-        const std::vector<std::string> args = {"korview", "--export", first, "--out", "unused.png"};
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
-        std::string error;
-        kv::bench::benchProgram().reset();
-        kv::bench::benchProgram() = kv::tools::startProgram(&error);
-        if (!kv::bench::benchProgram()) throw std::runtime_error(error);
+        kv::bench::startToolProgram({"--export", first, "--out", "unused.png"});
         started = true;
     }
-    std::string error, dosPath;
-    if (!kv::tools::dosPathOfMap((folder() / (name + ".kom")).string(), &dosPath, &error) ||
-        !kv::tools::loadMapQuietly(dosPath, &error))
-        throw std::runtime_error(error);
+    kv::bench::loadToolMap((folder() / (name + ".kom")).string());
 }
 
 // The rows written as a PNG into nothing.

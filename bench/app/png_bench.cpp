@@ -11,15 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bench_program.h"
-#include "app/hosted.h"
 #include "app/map_picture.h"
-#include "app/tool_support.h"
 #include "common/png_writer.h"
 #include "common/screen_image.h"
 #include "graph/graph.h"
@@ -27,6 +23,7 @@
 #include "machine/machine.h"
 #include "render/redraw.h"
 #include "render/view_state.h"
+#include "tool_program.h"
 
 namespace {
 
@@ -35,20 +32,10 @@ const std::vector<kv::IndexedImage>& pictures() {
     if (!all.empty()) return all;
     const std::string demo = KV_DEMO;
     const std::string first = demo + "/VALE.kom";
-    const std::vector<std::string> args = {"korview", "--drive", "C=" + demo, "--export", first, "--out", "unused.png"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
+    kv::bench::startToolProgram({"--drive", "C=" + demo, "--export", first, "--out", "unused.png"});
     std::string error;
-    kv::bench::benchProgram().reset();
-    kv::bench::benchProgram() = kv::tools::startProgram(&error);
-    if (!kv::bench::benchProgram()) throw std::runtime_error(error);
     for (const char* name : {"MERROW", "VALE", "FELLS", "DELTA", "CAPES", "KESTREL"}) {
-        std::string dosPath;
-        if (!kv::tools::dosPathOfMap(demo + "/" + name + ".kom", &dosPath, &error) ||
-            !kv::tools::loadMapQuietly(dosPath, &error))
-            throw std::runtime_error(error);
+        kv::bench::loadToolMap(demo + "/" + name + ".kom");
         for (int mag : {kv::tools::fittedMagnification(), 5}) {
             kv::IndexedImage picture;
             if (!kv::tools::drawWholeMap(mag, &picture, &error)) throw std::runtime_error(error);

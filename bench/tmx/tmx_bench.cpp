@@ -15,15 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_program.h"
-#include "app/hosted.h"
 #include "app/map_picture.h"
-#include "app/tool_support.h"
 #include "common/png_writer.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
 #include "tmx/map_export.h"
+#include "tool_program.h"
 
 namespace {
 
@@ -57,18 +55,9 @@ void loadOnce() {
     static bool loaded = false;
     if (loaded) return;
     const std::string file = largestMap();
-    const std::vector<std::string> args = {"korview", "--memory", "4000000", "--export-tmx", file,
-                                           "--out",   "unused",  "/NOTES=1000", "/LINKS=255"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    if (kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err)) throw std::runtime_error(err.str());
-    std::string error, dosPath;
-    kv::bench::benchProgram().reset();
-    kv::bench::benchProgram() = kv::tools::startProgram(&error);
-    if (!kv::bench::benchProgram() || !kv::tools::dosPathOfMap(file, &dosPath, &error) ||
-        !kv::tools::loadMapQuietly(dosPath, &error))
-        throw std::runtime_error(error);
+    kv::bench::startToolProgram(
+        {"--memory", "4000000", "--export-tmx", file, "--out", "unused", "/NOTES=1000", "/LINKS=255"});
+    kv::bench::loadToolMap(file);
     if (kv::map().width * kv::map().height != kWidth * kHeight) throw std::runtime_error("the map did not load whole");
     loaded = true;
 }

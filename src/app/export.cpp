@@ -46,11 +46,8 @@ int exportMap() {
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
     ToolMap m;
     std::vector<std::string> warnings;
-    if (!m.read(dosPath, &error, &warnings)) {
-        // Named as the user named it rather than by its DOS path.
-        if (error.rfind(dosPath + ": ", 0) == 0) error.erase(0, dosPath.size() + 2);
-        return complain(o.toolMap + ": " + error);
-    }
+    // Named as the user named it rather than by its DOS path.
+    if (!m.read(dosPath, &error, &warnings)) return complain(o.toolMap + ": " + error);
     // What the viewer would have said on loading it; the picture is still drawn.
     for (const std::string& w : warnings) warn(o.toolMap + ": " + w);
     PictureFile file(o.out);

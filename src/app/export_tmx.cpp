@@ -12,25 +12,18 @@
 #include "app/tool_support.h"
 #include "app/tools.h"
 #include "app/world_layout.h"
+#include "app/world_maps.h"
 #include "dos/dos.h"
-#include "gui/text_entry.h"
 #include "mapdata/big_notes.h"
 #include "mapdata/key_file.h"
 #include "mapdata/map_data.h"
 #include "render/view_state.h"
-#include "switches/switches.h"
 #include "tmx/export_folder.h"
 #include "tmx/map_export.h"
 
 namespace kv::tools {
 
 namespace {
-
-// The loader's messages begin with the file they are about.
-std::string withoutPrefix(const std::string& error, const std::string& file) {
-    const std::string prefix = file + ": ";
-    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
-}
 
 // A map that has been read, as NAME.tmx with its tileset, into `folder`.
 bool addMap(tmx::ExportFolder& folder, const ToolMap& m, int mag, tmx::TmxFiles* files, std::string* error) {
@@ -58,7 +51,7 @@ int exportTmxMap() {
     if (!program) return complain(error);
     if (!dosPathOfMap(o.toolMap, &dosPath, &error)) return complain(error);
     ToolMap m;
-    if (!m.read(dosPath, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, dosPath));
+    if (!m.read(dosPath, &error)) return complain(o.toolMap + ": " + error);
     tmx::ExportFolder folder(o.out, o.force);
     if (!folder.open(&error)) return complain(error);
     const int mag = o.mag != 0 ? o.mag : m.view.magnificationX;
@@ -81,7 +74,7 @@ int exportWorldTmx() {
     const auto program = startProgram(&error);
     if (!program || !dosPathOfMap(o.toolMap, &start, &error)) return complain(error);
     auto first = std::make_unique<ToolMap>();
-    if (!first->read(start, &error)) return complain(o.toolMap + ": " + withoutPrefix(error, start));
+    if (!first->read(start, &error)) return complain(o.toolMap + ": " + error);
     tmx::ExportFolder folder(o.out, o.force);
     if (!folder.open(&error)) return complain(error);
     const int mag = o.mag != 0 ? o.mag : first->view.magnificationX;
@@ -113,37 +106,13 @@ int exportWorldTmx() {
             m.why = why;
             return byId[id] = m;
         }
-        m.found = true;
-        m.name = dos::fSplit(id).name;
-        m.width = static_cast<int>(size.width);
-        m.height = static_cast<int>(size.height);
-        for (Edge e : kEdges)
-            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', read.doc.edgeLinks[static_cast<size_t>(e)].str());
         written[id] = {files.grid, files.pixelWidth, files.pixelHeight};
-        return byId[id] = m;
+        return byId[id] = placeableMap(id, read.doc, static_cast<int>(size.width), static_cast<int>(size.height));
     };
     const auto lookUp = [&](const std::string& name) {
-        const std::string file = name + ".kom";
-        if (name.find_first_of("*?") != std::string::npos || !fileExists(file)) {
-            WorldMap m;
-            m.why = "Map file " + name + " .KOM cannot be found";
-            return m;
-        }
-        const std::string id = dos::fExpand(file);
-        if (const auto known = byId.find(id); known != byId.end()) return known->second;
-        const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
-        std::string why;
         // Each map is written when read and let go.
-        const auto read = std::make_unique<ToolMap>();
-        const bool loaded = read->read(loadAs, &why);
-        dos::changeDir(home);
-        if (!loaded) {
-            WorldMap m;
-            m.id = id;
-            m.why = withoutPrefix(why, loadAs);
-            return byId[id] = m;
-        }
-        return describe(id, *read);
+        return lookUpLinkedMap(name, home, byId,
+                               [&](const std::string& id, std::unique_ptr<ToolMap> read) { return describe(id, *read); });
     };
 
     WorldLayout layout;

@@ -95,11 +95,9 @@ bool searchMap(MapToSearch& m, const std::optional<std::string>& needle, bool* a
         return false;
     }
     if (!loadMapQuietly(m.dosPath, &error)) {
-        // Name the map as it was given or as the host names it, not by the
-        // drive it was reached through.
-        if (error.rfind(m.dosPath + ":", 0) == 0)
-            error.replace(0, m.dosPath.size(), m.shownName);
-        complain(error);
+        // Named as it was given or as the host names it, not by the drive it
+        // was reached through.
+        complain(m.shownName + ": " + error);
         return false;
     }
     if (!needle) return true;  // a text no code page 437 map can hold

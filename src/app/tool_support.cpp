@@ -164,7 +164,7 @@ bool readInto(MapData& doc, ViewState& view, const std::string& dosPath, std::st
     if (!read.loaded()) {
         std::string said;
         for (const std::string& m : read.messages) append(said, oneLine(m));
-        *error = dosPath + ": " + (said.empty() ? "not loaded" : said);
+        *error = said.empty() ? "not loaded" : said;
         return false;
     }
     if (warnings) {

@@ -39,7 +39,8 @@ bool dosPathOfMap(const std::string& hostPath, std::string* dosPath, std::string
 // Loads a map with the program's own reader into the program's map (its key
 // file, libraries and big notes come with it) and settles the view on it as
 // the viewer would. False when no map came out, with the reader's messages
-// joined into `error` (or a plain line when it said nothing).
+// joined into `error` (or a plain line when it said nothing); the caller
+// names the map as its user knows it.
 bool loadMapQuietly(const std::string& dosPath, std::string* error);
 
 // A map of a tool's own: a document that keeps its layers, tables and

@@ -19,9 +19,8 @@
 #include "app/tool_support.h"
 #include "app/tools.h"
 #include "app/world_layout.h"
+#include "app/world_maps.h"
 #include "dos/dos.h"
-#include "gui/text_entry.h"
-#include "switches/switches.h"
 
 namespace kv::tools {
 
@@ -33,12 +32,6 @@ namespace {
 constexpr int64_t kMaxSide = kMaxPictureSide;
 constexpr int64_t kMaxPixels = kMaxPicturePixels;
 
-// The loader's messages begin with the file they are about.
-std::string withoutFileName(const std::string& error, const std::string& file) {
-    const std::string prefix = file + ": ";
-    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
-}
-
 class WorldExport {
 public:
     explicit WorldExport(int mag) : mag_(mag), home_(dos::getCurrentDir()) {}
@@ -47,20 +40,15 @@ public:
     // holds its document from here on.
     WorldMap describe(const std::string& id, std::unique_ptr<ToolMap> read) {
         const ToolMap& held = *(documents_[id] = std::move(read));
-        WorldMap m;
-        m.id = id;
         IndexedImage picture;
         std::string error;
         if (!drawWholeMap(held.doc, held.view, mag_, &picture, &error)) {
+            WorldMap m;
+            m.id = id;
             m.why = error;
             return byId_[id] = m;
         }
-        m.found = true;
-        m.name = dos::fSplit(id).name;
-        m.width = picture.width;
-        m.height = picture.height;
-        for (Edge e : kEdges)
-            m.links[static_cast<size_t>(e)] = StripChar('B', ' ', held.doc.edgeLinks[static_cast<size_t>(e)].str());
+        const WorldMap m = placeableMap(id, held.doc, picture.width, picture.height);
         pictures_[id] = std::move(picture);
         return byId_[id] = m;
     }
@@ -68,27 +56,9 @@ public:
     // An edge link, found as the viewer's jump finds it: name + ".kom" in the
     // current directory, which stays the starting map's.
     WorldMap lookUp(const std::string& name) {
-        const std::string file = name + ".kom";
-        if (name.find_first_of("*?") != std::string::npos || !fileExists(file)) {
-            WorldMap m;
-            m.why = "Map file " + name + " .KOM cannot be found";
-            return m;
-        }
-        const std::string id = dos::fExpand(file);
-        if (const auto known = byId_.find(id); known != byId_.end()) return known->second;
-        // A name with a folder in it would move the loader's current directory.
-        const std::string loadAs = dos::fSplit(file).dir.empty() ? file : id;
-        std::string error;
-        auto read = std::make_unique<ToolMap>();
-        const bool loaded = read->read(loadAs, &error);
-        dos::changeDir(home_);
-        if (!loaded) {
-            WorldMap m;
-            m.id = id;
-            m.why = withoutFileName(error, loadAs);
-            return byId_[id] = m;
-        }
-        return describe(id, std::move(read));
+        return lookUpLinkedMap(name, home_, byId_, [this](const std::string& id, std::unique_ptr<ToolMap> read) {
+            return describe(id, std::move(read));
+        });
     }
 
     // Black where no map lies. Each map's picture is let go once copied in.
@@ -152,7 +122,7 @@ int exportWorld() {
     if (!program || !dosPathOfMap(options.toolMap, &start, &error)) return complain(error);
     // The starting map is named as the user named it rather than by its DOS path.
     auto startMap = std::make_unique<ToolMap>();
-    if (!startMap->read(start, &error)) return complain(options.toolMap + ": " + withoutFileName(error, start));
+    if (!startMap->read(start, &error)) return complain(options.toolMap + ": " + error);
     PictureFile file(options.out);
     if (!file.reserve(&error)) return complain(error);
     const int mag = options.mag != 0 ? options.mag : startMap->view.magnificationX;

@@ -103,5 +103,4 @@ int16_t PollButtons();
 // initialise graphics buttons" and stops with exit code 101.
 void InitialiseButtons();
 
-
 }  // namespace kv

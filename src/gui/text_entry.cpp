@@ -9,7 +9,6 @@
 
 namespace kv {
 
-
 namespace {
 
 constexpr char kFieldFill = static_cast<char>(250);
@@ -118,6 +117,5 @@ void ReadUpperString(int x, int y, int width, std::string& text) {
     field.show(text);
     crt::restoreCursor(savedCursor);
 }
-
 
 }  // namespace kv

@@ -11,7 +11,6 @@
 
 namespace kv {
 
-
 namespace {
 
 // A library name as the key file stores it.
@@ -109,6 +108,5 @@ bool loadKeyFileSearching(MapData& doc, const std::string& name, const ReadProgr
         if (loadKeyFile(doc, candidate, progress)) return true;
     return false;
 }
-
 
 }  // namespace kv

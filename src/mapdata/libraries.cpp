@@ -8,7 +8,6 @@
 
 namespace kv {
 
-
 namespace {
 
 // Patterns 12..48 lie one after the other in the fill table: the file's image.

@@ -108,7 +108,6 @@ uint8_t effectiveTile(const MapData& map, uint8_t own) {
     return t < map.tileKey.size() ? t : 0;
 }
 
-
 // Design point p lands at p * d / 6 - 9 * d / 2 from the anchor. Screen
 // coordinates are 16-bit, so the anchor plus this offset (both wrapped to
 // 16 bits) wraps to the same point as adding the two terms one by one.

@@ -30,7 +30,6 @@ struct ViewState {
     friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
-
 // Horizontal cell measures are multiplied by this: 2 with the CGA driver
 // (GraphDriver 1), whose 640 x 200 pixels are about twice as tall as wide;
 // 1 with every other driver.

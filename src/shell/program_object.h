@@ -39,6 +39,6 @@ public:
 
 }  // namespace shell
 
-inline ShellState& shellState() { return static_cast<shell::Program&>(currentProgram()).shell; }
+inline ShellState& shellState() { return currentProgramAs<shell::Program>().shell; }
 
 }  // namespace kv

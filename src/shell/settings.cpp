@@ -18,7 +18,6 @@
 
 namespace kv {
 
-
 namespace {
 
 constexpr int32_t kMaxCapacity = 32767;

@@ -255,5 +255,4 @@ void showButtonHelp(int16_t panel) {
     lastHelpText() = text;
 }
 
-
 }  // namespace kv

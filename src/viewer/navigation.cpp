@@ -472,5 +472,4 @@ void overviewZoom() {
     showMessage("");
 }
 
-
 }  // namespace kv

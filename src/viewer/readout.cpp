@@ -50,5 +50,4 @@ void updateCoordinateReadout() {
 
 void forgetCornerText() { lastCornerText().assign(1, kForgottenCorner); }
 
-
 }  // namespace kv

@@ -380,5 +380,4 @@ bool writeDebugDump() {
     return false;
 }
 
-
 }  // namespace kv

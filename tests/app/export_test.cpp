@@ -1,9 +1,7 @@
 // korview --export: the real program on the demo world and on small maps
 // made for the purpose, the picture set against the viewer's own screen, and
 // in process the picture drawn piece by piece against the one drawn whole.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -14,25 +12,24 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "app/hosted.h"
 #include "app/map_picture.h"
-#include "app/tool_support.h"
 #include "graph/graph.h"
 #include "kvmake/mapset_writer.h"
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
+#include "support/in_process.h"
 #include "support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kv::testing::at;
+using kv::testing::loadInProcess;
 using kv::testing::Outcome;
 using kv::testing::readAll;
 using kv::testing::readPicture;
@@ -367,33 +364,6 @@ TEST_F(Export, OfTwoRunsAtOnceOneWinsWhole) {
     }
 }
 
-// korview started on its own, its output thrown away; its process id.
-pid_t startKorview(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {KV_KORVIEW};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    // Signals as a shell's foreground command has them, whatever ran this test.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-}
-
 // Interrupted while it draws a large picture, a run leaves the old picture
 // and no temporary file, and ends by the signal.
 TEST_F(Export, AnInterruptedRunLeavesTheOldPicture) {
@@ -449,25 +419,6 @@ TEST_F(Export, ARunOutOfMemoryLeavesTheOldPicture) {
 
 // --- piece by piece, in process --------------------------------------------------
 
-// The program started in this process as `korview --export` would start it,
-// with `map` loaded from `folder` (drive C:), on the program object `program`.
-void loadInProcess(std::unique_ptr<kv::shell::Program>& program, const fs::path& folder, const std::string& map,
-                   const std::vector<std::string>& options) {
-    std::vector<std::string> args = {"korview", "--drive", "C=" + folder.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    for (const char* a : {"--export", "", "--out", "unused.png"}) args.emplace_back(a);
-    args[args.size() - 3] = (folder / map).string();
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
-    std::string error, dosPath;
-    program = kv::tools::startProgram(&error);
-    ASSERT_TRUE(program) << error;
-    ASSERT_TRUE(kv::tools::dosPathOfMap((folder / map).string(), &dosPath, &error)) << error;
-    ASSERT_TRUE(kv::tools::loadMapQuietly(dosPath, &error)) << error;
-}
-
 struct PieceCase {
     const char* map;
     std::vector<std::string> options;
@@ -489,8 +440,7 @@ TEST(ExportPieces, TheMapDrawnPieceByPieceIsThePictureDrawnWhole) {
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(std::string(c.map) + " mag " + std::to_string(c.mag) + (c.everything ? " with everything" : ""));
-        std::unique_ptr<kv::shell::Program> program;
-        loadInProcess(program, kDemo, c.map, c.options);
+        loadInProcess("--export", "unused.png", kDemo, c.map, c.options);
         const int fitted = kv::tools::fittedMagnification();
         if (c.everything) {
             kv::view().labelsOn = kv::view().notesOn = kv::view().fullSizeNotes = kv::view().monoMode = true;
@@ -543,8 +493,7 @@ TEST(ExportPieces, ThePictureIsAsLargeAsItsLocations) {
             "\ntile 1 name=\"Land\" fill=1 fillcolour=2\narea 1 1 " + size + " tile=1\n");
         ASSERT_TRUE(built.ok()) << built.error;
         for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
-        std::unique_ptr<kv::shell::Program> program;
-        loadInProcess(program, folder, name + ".kom", c.options);
+        loadInProcess("--export", "unused.png", folder, name + ".kom", c.options);
 
         const kv::ViewState kept = kv::view();
         kv::view().originColumn = kv::view().originRow = 1;
@@ -596,8 +545,7 @@ cell 330 2 note="#The far end"
 )");
     ASSERT_TRUE(built.ok()) << built.error;
     for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder / f.name, std::ios::binary) << f.bytes;
-    std::unique_ptr<kv::shell::Program> program;
-    loadInProcess(program, folder, "WIDE.kom", {});
+    loadInProcess("--export", "unused.png", folder, "WIDE.kom");
     kv::view().notesOn = true;
 
     kv::IndexedImage picture, small;

@@ -121,6 +121,34 @@ TEST_F(ScreenImageTest, CursorAndCharacterBlinkPhasesAreIndependent) {
     EXPECT_EQ(pixel(img, 8, 0), 0u);
 }
 
+// Pictures come when the machine drew or a blink turn shows, never two
+// within a frame; a still graphics screen needs none.
+TEST_F(ScreenImageTest, PicturesComeWhenTheScreenChangesAtMostOnceAFrame) {
+    ScreenPacer pacer;
+    BlinkPhase phase;
+    EXPECT_EQ(pacer.nextPicture(5, v), 5u) << "the first picture at once";
+    ASSERT_TRUE(pacer.due(5, v, &phase));
+    pacer.shown(5, phase);
+
+    v.cursorHidden = true;  // a text screen with nothing that blinks
+    EXPECT_FALSE(pacer.due(100, v, &phase));
+    pacer.touch();
+    EXPECT_EQ(pacer.nextPicture(10, v), 5 + ScreenPacer::kFrameMs) << "not within a frame of the last";
+    EXPECT_FALSE(pacer.due(10, v, &phase));
+    ASSERT_TRUE(pacer.due(5 + ScreenPacer::kFrameMs, v, &phase));
+    pacer.shown(5 + ScreenPacer::kFrameMs, phase);
+
+    v.cursorHidden = false;  // the cursor blinks: a picture at its next turn
+    const uint64_t turn = nextBlinkChange(100);
+    EXPECT_EQ(pacer.nextPicture(100, v), turn);
+    EXPECT_FALSE(pacer.due(turn - 1, v, &phase));
+    EXPECT_TRUE(pacer.due(turn, v, &phase));
+
+    v.layout = PixelLayout::Planar16;  // graphics: nothing blinks
+    ASSERT_TRUE(v.graphics());
+    EXPECT_EQ(pacer.nextPicture(100, v), ScreenPacer::kNever);
+}
+
 TEST_F(ScreenImageTest, GraphicsPixelsFollowTheirLayoutsPaletteRoute) {
     struct Case {
         PixelLayout layout;

@@ -1,4 +1,3 @@
-#include "support/fresh_program.h"
 #include "gui/buttons.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "gui/graphics_startup.h"
 #include "input/pointer.h"
 #include "mouse/mouse.h"
+#include "support/fresh_program.h"
 
 namespace kv::gui::test {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/fresh_program.h"
 #include "crt/crt.h"
 #include "dos/dos.h"
 #include "dos/heap.h"
@@ -18,6 +17,7 @@
 #include "gui/text_entry.h"
 #include "input/pointer.h"
 #include "machine/machine.h"
+#include "support/fresh_program.h"
 
 namespace kv::gui::test {
 

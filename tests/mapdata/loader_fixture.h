@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/fresh_program.h"
 #include "crt/console.h"
 #include "crt/crt.h"
 #include "crt/screen.h"
@@ -30,6 +29,7 @@
 #include "render/view_state.h"
 #include "shell/map_actions.h"
 #include "shell/settings.h"
+#include "support/fresh_program.h"
 #include "viewer/open_map.h"
 
 namespace kv::mapdata::test {

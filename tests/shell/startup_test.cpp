@@ -1,4 +1,3 @@
-#include "support/fresh_program.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include "render/view_state.h"
 #include "shell/program.h"
 #include "shell/splash.h"
+#include "support/fresh_program.h"
 #include "switches/switches.h"
 
 namespace kv::test {

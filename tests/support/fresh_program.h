@@ -22,9 +22,6 @@ inline void startFreshProgram() { programRemaker()(); }
 template <class Program>
 class FreshProgramForEachTest : public ::testing::EmptyTestEventListener {
 public:
-    // One for what runs outside the tests (a suite's own set-up).
-    void OnTestProgramStart(const ::testing::UnitTest&) override { outside_ = std::make_unique<Program>(); }
-    void OnTestProgramEnd(const ::testing::UnitTest&) override { outside_.reset(); }
     void OnTestStart(const ::testing::TestInfo&) override {
         program_ = std::make_unique<Program>();
         programRemaker() = [this] {
@@ -35,7 +32,7 @@ public:
     void OnTestEnd(const ::testing::TestInfo&) override { program_.reset(); }
 
 private:
-    std::unique_ptr<Program> outside_, program_;
+    std::unique_ptr<Program> program_;
 };
 
 template <class Program>

@@ -1,9 +1,7 @@
 // korview --export-tmx and --export-world-tmx run as a person runs them, and
 // what Tiled's own tools make of the files when they are installed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -26,9 +24,9 @@
 #include "mapdata/map_data.h"
 #include "render/geometry.h"
 #include "render/view_state.h"
+#include "support/in_process.h"
 #include "support/tool_run.h"
 #include "tmx/map_export.h"
-#include "in_process.h"
 
 namespace {
 
@@ -137,7 +135,7 @@ TEST_F(TmxExport, TiledDrawsTheTileLayersAsTheViewerDrawsTheMap) {
         kv::Image tiledPicture;
         ASSERT_TRUE(readOverBlack(work_ / "tiled.png", &tiledPicture));
 
-        loadInProcess(kDemo, c.map, c.options);
+        loadInProcess("--export-tmx", "unused", kDemo, c.map, c.options);
         const int mag = c.mag != 0 ? c.mag : kv::tools::fittedMagnification();
         const size_t n = size_t{kv::map().width} * kv::map().height + 1;
         std::fill_n(kv::map().roads, n, 0);
@@ -284,33 +282,6 @@ TEST_F(TmxExport, MistakesLeaveNothingHalfWritten) {
         EXPECT_TRUE(std::regex_search(o.err, std::regex(c.error))) << o.err;
         EXPECT_EQ(kv::testing::snapshot(work_), before);
     }
-}
-
-// korview started on its own, its output thrown away, with SIGINT and
-// SIGTERM as a shell's foreground command has them; its process id.
-pid_t startKorview(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {KV_KORVIEW};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
 }
 
 // Stopped while it writes a world of large maps, a run leaves no folder,

@@ -20,7 +20,7 @@
 #include "tmx/tileset_png.h"
 #include "tmx/tmx_grid.h"
 #include "tmx/xml_writer.h"
-#include "in_process.h"
+#include "support/in_process.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -199,7 +199,7 @@ protected:
         const kv::mapset::BuildResult built = kv::mapset::buildMapSet(description);
         EXPECT_TRUE(built.ok()) << built.error;
         for (const kv::mapset::OutputFile& f : built.files) std::ofstream(folder_ / f.name, std::ios::binary) << f.bytes;
-        kv::testing::loadInProcess(folder_, name + ".kom", options, parameters);
+        kv::testing::loadInProcess("--export-tmx", "unused", folder_, name + ".kom", options, parameters);
         return write(mag);
     }
 

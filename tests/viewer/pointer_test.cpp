@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "support/fresh_program.h"
 #include "dos/heap.h"
 #include "graph/graph.h"
 #include "input/pointer.h"
 #include "machine/machine.h"
 #include "mouse/mouse.h"
+#include "support/fresh_program.h"
 
 namespace kv {
 namespace {

@@ -195,4 +195,24 @@ bool blinkChangesPicture(const VideoState& v, const BlinkPhase& shown, const Bli
     return std::any_of(v.text.begin(), v.text.end(), [](const TextCell& c) { return c.attr & 0x80; });
 }
 
+uint64_t ScreenPacer::nextPicture(uint64_t t, const VideoState& video) const {
+    const uint64_t earliest = everShown_ ? lastShown_ + kFrameMs : 0;
+    if (dirty_) return std::max(t, earliest);
+    if (video.graphics()) return kNever;
+    return std::max(nextBlinkChange(t), earliest);
+}
+
+bool ScreenPacer::due(uint64_t t, const VideoState& video, BlinkPhase* phase) const {
+    if (everShown_ && t < lastShown_ + kFrameMs) return false;
+    *phase = blinkPhaseAt(t);
+    return dirty_ || blinkChangesPicture(video, shownPhase_, *phase);
+}
+
+void ScreenPacer::shown(uint64_t t, BlinkPhase phase) {
+    lastShown_ = t;
+    everShown_ = true;
+    shownPhase_ = phase;
+    dirty_ = false;
+}
+
 }  // namespace kv

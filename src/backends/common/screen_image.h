@@ -37,6 +37,29 @@ bool blinkChangesPicture(const VideoState& video, const BlinkPhase& shown, const
 // As screenImage, into an image the caller keeps (a window redraws many times a second).
 void renderScreen(const VideoState& video, BlinkPhase phase, Image& image);
 
+// When a window or a page shows the screen again: once the machine drew
+// (`touch`), or a blink phase turned that changes the picture, but never
+// within a frame (17 ms) of the last picture.
+class ScreenPacer {
+public:
+    static constexpr uint64_t kFrameMs = 17;
+    static constexpr uint64_t kNever = ~0ull;
+
+    void touch() { dirty_ = true; }
+    // The first millisecond from `t` at which a picture of `video` is due;
+    // kNever when none will be until the machine draws.
+    uint64_t nextPicture(uint64_t t, const VideoState& video) const;
+    // Whether a picture of `video` is due at `t`, with the phase to show it in.
+    bool due(uint64_t t, const VideoState& video, BlinkPhase* phase) const;
+    // A picture in `phase` was shown at `t`.
+    void shown(uint64_t t, BlinkPhase phase);
+
+private:
+    bool dirty_ = true, everShown_ = false;
+    uint64_t lastShown_ = 0;
+    BlinkPhase shownPhase_;
+};
+
 // The screen as colour numbers with the colours they show, for a picture
 // file: the graphics mode's own pixels, or the text screen's attribute
 // nibbles (drawn as screenImage draws it).

@@ -22,10 +22,6 @@ namespace {
 // The library's functions, from the first window's start on.
 SdlFunctions api;
 
-// The adapter's frame rate and its blink counters: the cursor changes every
-// 16 frames, blinking characters every 32, i.e. about 229 and 457 ms.
-// At most about 60 pictures a second.
-constexpr uint64_t kFrameMs = 17;
 // How long an idle program's poll may wait for host input. Any host event
 // ends the wait at once; the wait starts short after activity and grows while
 // nothing happens, since every wake-up costs a round of the display server's
@@ -263,10 +259,7 @@ private:
     Image image_;
     uint64_t start_ = 0;
 
-    bool dirty_ = true;        // the machine drew since the last picture
-    bool everShown_ = false;
-    uint64_t lastRender_ = 0;
-    BlinkPhase shownPhase_;
+    ScreenPacer pacer_;
     uint64_t lastPump_ = kNever;
     uint64_t idleWait_ = kIdleWaitFirstMs;
     uint32_t quietPolls_ = 0;
@@ -368,30 +361,22 @@ SdlBackend::~SdlBackend() {
 
 // When the next picture is needed, kNever if none is.
 uint64_t SdlBackend::nextRender(uint64_t t) const {
-    if (!hasMachine()) return kNever;
-    const uint64_t earliest = everShown_ ? lastRender_ + kFrameMs : 0;
-    if (dirty_) return std::max(t, earliest);
-    if (machine().video.graphics()) return kNever;
-    return std::max(nextBlinkChange(t), earliest);
+    return hasMachine() ? pacer_.nextPicture(t, machine().video) : kNever;
 }
 
 void SdlBackend::renderIfDue() {
     if (!hasMachine()) return;
     const uint64_t t = now();
-    if (everShown_ && t < lastRender_ + kFrameMs) return;
     const VideoState& v = machine().video;
-    const BlinkPhase phase = blinkPhaseAt(t);
-    if (!dirty_ && !blinkChangesPicture(v, shownPhase_, phase)) return;
+    BlinkPhase phase;
+    if (!pacer_.due(t, v, &phase)) return;
     renderScreen(v, phase, image_);
     picture_->show(image_);
-    lastRender_ = t;
-    everShown_ = true;
-    shownPhase_ = phase;
-    dirty_ = false;
+    pacer_.shown(t, phase);
 }
 
 void SdlBackend::present() {
-    dirty_ = true;
+    pacer_.touch();
     renderIfDue();
 }
 
@@ -462,7 +447,7 @@ void SdlBackend::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         {
             picture_->invalidate();
-            dirty_ = true;
+            pacer_.touch();
         }
         break;
     case SDL_DROPFILE:
@@ -566,7 +551,7 @@ void SdlBackend::toggleFullScreen() {
             showTitleNote(std::string("no full screen: ") + api.GetError());
     }
     picture_->invalidate();
-    dirty_ = true;
+    pacer_.touch();
 }
 
 void SdlBackend::takeScreenshot() {

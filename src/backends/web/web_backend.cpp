@@ -22,16 +22,14 @@ namespace kv::web {
 
 namespace {
 
-// As the window: the adapter's frame rate and its blink counters, at most
-// about 60 pictures a second, and how long a busy program runs before the
-// browser gets a turn (its events, its painting).
-constexpr uint64_t kFrameMs = 17;
+// As the window, pictures at most as often as ScreenPacer allows; and how
+// long a busy program runs before the browser gets a turn (its events, its
+// painting).
 constexpr double kBusyTurnMs = 12;
 // An idle program's wait ends at the next event; this bounds it for the
 // program's own loops that watch the clock between polls.
 constexpr uint64_t kIdleWaitMaxMs = 250;
 constexpr uint32_t kQuietPollsBeforeWait = 256;
-constexpr uint64_t kNever = ~0ull;
 
 std::deque<std::function<void()>>& idleTasks() {
     static std::deque<std::function<void()>> tasks;
@@ -103,7 +101,7 @@ public:
 
     void pump(bool mayWait) override;
     void present() override {
-        dirty_ = true;
+        pacer_.touch();
         renderIfDue();
     }
     uint64_t now() override { return static_cast<uint64_t>(emscripten_get_now() - start_); }
@@ -122,32 +120,21 @@ private:
     Image image_;
     std::vector<uint32_t> rgba_, shownRgba_;
     int shownW_ = 0, shownH_ = 0;
-    bool dirty_ = true, everShown_ = false;
-    uint64_t lastRender_ = 0;
-    BlinkPhase shownPhase_;
+    ScreenPacer pacer_;
     uint32_t quietPolls_ = 0;
 };
 
-uint64_t WebBackend::nextRender(uint64_t t) const {
-    const uint64_t earliest = everShown_ ? lastRender_ + kFrameMs : 0;
-    if (dirty_) return std::max(t, earliest);
-    if (machine().video.graphics()) return kNever;
-    return std::max(nextBlinkChange(t), earliest);
-}
+uint64_t WebBackend::nextRender(uint64_t t) const { return pacer_.nextPicture(t, machine().video); }
 
 void WebBackend::renderIfDue() {
     if (!hasMachine()) return;
     const uint64_t t = now();
-    if (everShown_ && t < lastRender_ + kFrameMs) return;
     const VideoState& v = machine().video;
-    const BlinkPhase phase = blinkPhaseAt(t);
-    if (!dirty_ && !blinkChangesPicture(v, shownPhase_, phase)) return;
+    BlinkPhase phase;
+    if (!pacer_.due(t, v, &phase)) return;
     renderScreen(v, phase, image_);
     show();
-    lastRender_ = t;
-    everShown_ = true;
-    shownPhase_ = phase;
-    dirty_ = false;
+    pacer_.shown(t, phase);
 }
 
 // Only the band of rows that changed goes to the canvas.

@@ -1,6 +1,6 @@
 // The program started in the test's own process as korview's tools start
-// it, with a map loaded, for tests that look at the writer's output
-// directly.
+// it, with a map loaded, for tests that look at what the tools draw and
+// write directly rather than through a run of korview.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,21 +23,20 @@ inline std::unique_ptr<kv::shell::Program>& inProcessProgram() {
     return program;
 }
 
-// `map` loaded from `folder` (drive C:), with host `options` before the
-// tool's own and the program's `parameters` after them.
-inline void loadInProcess(const std::filesystem::path& folder, const std::string& map,
-                          const std::vector<std::string>& options = {},
+// `map` loaded from `folder` (drive C:) as `korview TOOL MAP --out OUT`
+// loads it, with host `options` before the tool's own and the program's
+// `parameters` after them.
+inline void loadInProcess(const std::string& tool, const std::string& out, const std::filesystem::path& folder,
+                          const std::string& map, const std::vector<std::string>& options = {},
                           const std::vector<std::string>& parameters = {}) {
     std::vector<std::string> args = {"korview", "--drive", "C=" + folder.string()};
     args.insert(args.end(), options.begin(), options.end());
-    for (const std::string& a : {std::string("--export-tmx"), (folder / map).string(), std::string("--out"),
-                                 std::string("unused")})
-        args.push_back(a);
+    for (const std::string& a : {tool, (folder / map).string(), std::string("--out"), out}) args.push_back(a);
     args.insert(args.end(), parameters.begin(), parameters.end());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), out, err).has_value()) << err.str();
+    std::ostringstream said, err;
+    ASSERT_FALSE(kv::host::setUp(static_cast<int>(argv.size()), argv.data(), said, err).has_value()) << err.str();
     std::string error, dosPath;
     inProcessProgram().reset();
     inProcessProgram() = kv::tools::startProgram(&error);
